@@ -1,0 +1,83 @@
+// The host kit: loads the plug-in library as a chat client does, through the
+// host record and the three hooks, records every line and packet it sends,
+// and plays the server's simplest part (echoing the plug-in's emotes) on a
+// virtual clock. One plug-in per process, as with a real host.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/host_abi.h"
+
+namespace hostkit {
+
+struct ConsoleLine {
+  uint32_t colour;
+  std::string line;     // as written: "[Quizlark] text\r\n"
+  std::string message;  // the text alone
+};
+
+struct ChatLine {
+  int64_t atMs;  // on the platform clock
+  std::string text;
+};
+
+struct SentPacket {
+  uint32_t id;
+  std::string body;
+};
+
+struct Recording {
+  std::vector<ConsoleLine> console;
+  std::vector<ChatLine> chat;
+  std::vector<SentPacket> packets;
+  std::vector<std::string> calls;  // every host operation by name, in order
+  int periodicCalls = 0;
+  int windowCalls = 0;
+};
+
+// The path of the plug-in built next to the kit.
+std::string DefaultPluginPath();
+
+// Loads the library and calls SetInterfaceInformation with a record of
+// `recordSize` bytes; false (with a message on stderr) when that fails.
+bool Load(const std::string& path = DefaultPluginPath(), uint32_t recordSize = kLevel3RecordSize);
+void Unload();
+bool Loaded();
+
+// The record as the plug-in left it (33 slots, whatever the size).
+HostWord* Record();
+int32_t StartUpResult();
+
+Recording& Recorded();
+void ClearRecording();
+
+// The hooks, as the host calls them. Echoes the plug-in's lines cause are
+// delivered after each call returns.
+int32_t Packet(uint32_t id, const std::string& body, uint32_t flag = 0);
+int32_t PacketRaw(uint32_t flag, uint32_t id, const void* data, uint32_t length);
+int32_t State(uint32_t a, uint32_t b, uint32_t c = 0, uint32_t d = 0);
+int32_t Command(const std::string& text);
+
+// Chat events from the server.
+int32_t Talk(const std::string& user, const std::string& text);
+int32_t Emote(const std::string& user, const std::string& text);
+int32_t Join(const std::string& user);
+int32_t EnterChannel(const std::string& account);
+int32_t EnterChat(const std::string& account);
+
+// Moves the virtual clock on, delivering timer expiries (and their echoes).
+void Advance(int64_t ms);
+int64_t NowMs();
+
+// The server echoes every "/me " line as an emote from `account`, blanks
+// folded as a real server folds them; "" turns the echo off.
+void SetEcho(const std::string& account);
+
+// Called for every chat line the plug-in sends, after it is recorded.
+void SetChatObserver(std::function<void(const std::string&)> observer);
+
+}  // namespace hostkit

@@ -1,0 +1,43 @@
+#include "data/config.h"
+
+#include <string.h>
+
+#include "data/piece_reader.h"
+#include "data/text.h"
+#include "host/output.h"
+
+Config config;
+
+const char kConfigFile[] = "quizlark.cfg";
+
+namespace {
+
+constexpr size_t kPieceSize = 1024;  // 1023 characters
+
+// Keys match as prefixes, ignoring case; nothing is trimmed. "related=" is
+// accepted and, like every other line, has no effect.
+void ApplyLine(const char* line) {
+  static const char kName[] = "name=", kTrigger[] = "trigger=";
+  if (StartsWithIgnoreCase(line, kName))
+    CopyText(config.configName, kConfigNameMax + 1, line + strlen(kName));
+  else if (StartsWithIgnoreCase(line, kTrigger))
+    config.triggerChar = line[strlen(kTrigger)];
+}
+
+}  // namespace
+
+void LoadConfig() {
+  PrintConsole(1, "Loading config ...");
+  config.triggerChar = '.';
+  PieceReader reader;
+  if (!OpenPieces(&reader, kConfigFile)) {
+    CreateEmptyFile(kConfigFile);
+    return;
+  }
+  char piece[kPieceSize];
+  while (NextPiece(&reader, piece, sizeof piece) >= 0) {
+    piece[strcspn(piece, "\r\n")] = '\0';
+    ApplyLine(piece);
+  }
+  ClosePieces(&reader);
+}

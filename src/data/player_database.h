@@ -1,0 +1,77 @@
+// The player database: every player who ever answered correctly, newest
+// first. Name, level, score and the time of the last correct answer persist
+// in "triviausers.txt"; streak, rank, skip vote and the time of the last
+// score query live in memory only.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "data/record_list.h"
+#include "data/wall_time.h"
+
+struct UserRecord {
+  char* name;      // never empty, no blank, control character or DEL
+  uint32_t score;
+  uint32_t level;  // 0 none, 1 player, 2 or more moderator
+  uint32_t streak;
+  int32_t rank;    // 1 + players with a higher score, as of RecomputeRanks
+  uint32_t skipVote;
+  WallTime lastAnswerTime;
+  WallTime lastQueryTime;
+};
+
+struct PlayerDatabase {
+  RecordList<UserRecord> list;
+};
+
+extern PlayerDatabase playerDatabase;
+
+extern const char kUsersFile[];
+
+constexpr int kNameMax = 63;
+constexpr int kUsersPieceSize = 128;  // 127 characters
+
+// A name the users file can hold: not empty, at most 63 characters, and no
+// blank, control character or DEL, so it can never break or forge a line.
+bool IsStorableName(const char* name);
+
+// One line of the users file as the loader reads it.
+struct PlayerLine {
+  char name[kNameMax + 1];
+  uint32_t level, score;
+  WallTime lastAnswerTime;
+};
+
+// Scans a piece of the users file; false when it yields no storable name.
+bool ScanPlayerLine(const char* piece, PlayerLine* line);
+
+void CreatePlayerDatabase();
+void DestroyPlayerDatabase();
+
+void LoadPlayers();
+
+// Writes the users file beside the old one and swaps it in as one step; on
+// failure the old file stays as it was and the console says so.
+void SavePlayers();
+
+// Writes the players to `path` in the file's exact format; false on failure.
+bool WritePlayersFile(const char* path);
+
+void RecomputeRanks();
+
+// 1 + the number of scores strictly greater than `score`, unsigned.
+int32_t RankOf(uint32_t score, const std::vector<uint32_t>& scores);
+
+void ResetStreaksAndVotes();
+
+// Adds a player at the front and returns it; nothing (null) for a name the
+// file cannot hold.
+UserRecord* AddPlayer(const char* name, uint32_t level, uint32_t score, WallTime lastAnswerTime);
+
+// Stores a copy of `name`; keeps the old name when the file cannot hold it.
+void SetName(UserRecord* record, const char* name);
+
+void DiscardPlayers();

@@ -1,0 +1,62 @@
+// The question bank: every accepted line of "triviaquestions.txt", newest
+// first, read once at start-up, and the draw of one question at a time.
+#pragma once
+
+#include <stdint.h>
+
+#include "data/record_list.h"
+
+struct QuestionRecord {
+  char* question;  // 11 to 179 characters
+  char* answer;    // 1 to 24 characters, without the '*'
+  // both texts follow the record in the same allocation
+};
+
+struct QuestionBank {
+  RecordList<QuestionRecord> list;
+  // The records by question number - 1, built after loading so that a draw
+  // does not walk a list of a million questions.
+  QuestionRecord** index = nullptr;
+  int32_t indexed = 0;
+};
+
+extern QuestionBank questionBank;
+
+extern const char kQuestionFile[];
+
+constexpr int kQuestionMin = 11, kQuestionMax = 179;
+constexpr int kAnswerMax = 24;
+constexpr int kQuestionPieceSize = 512;  // 511 characters
+
+// What the loader makes of one piece of the file.
+enum class QuestionVerdict {
+  kAccepted,
+  kNoStar,          // no '*', or nothing before it
+  kQuestionLength,  // question part not 11 to 179 characters
+  kAnswerEmpty,     // nothing after the '*'
+  kAnswerLength,    // answer longer than 24 characters
+};
+
+struct QuestionParts {
+  const char* question;  // the question part, `questionLength` characters
+  int questionLength;
+  const char* answer;  // after the '*', up to the line feed
+  int answerLength;
+};
+
+// Splits a piece at its first '*' and judges it by the loader's rules.
+QuestionVerdict JudgeQuestionPiece(const char* piece, QuestionParts* parts);
+
+void CreateQuestionBank();
+void DestroyQuestionBank();
+
+void LoadQuestions();
+
+// Adds a question and its answer (without the '*'); nothing when either is
+// empty or no memory is left.
+void AddQuestion(const char* question, const char* answer);
+
+void DiscardQuestions();
+
+// Draws a question and prints "Asking question b/N..."; none from an empty bank.
+const QuestionRecord* PickQuestion();

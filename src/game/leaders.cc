@@ -1,0 +1,98 @@
+#include "game/leaders.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "data/player_database.h"
+#include "data/random_generator.h"
+#include "data/text.h"
+#include "game/game_state.h"
+#include "game/rank_names.h"
+#include "host/host_record.h"
+#include "host/output.h"
+#include "host/quiz_timer.h"
+
+namespace {
+
+constexpr WallTime kLeaderSpacing = 7200 * kUnitsPerSecond;
+constexpr WallTime kProfileSpacing = 30 * kUnitsPerSecond;
+constexpr int32_t kTopPlayersRanks = 3, kProfileRanks = 10;
+
+const char kLocationKey[] = "profile\\location";
+const char kDescriptionKey[] = "profile\\description";
+const char kLocationValue[] = "Quizlark by Torvane";
+
+// Appends one formatted entry for every player at ranks 1 to `lastRank`, rank
+// by rank, newest first within a rank; an entry that would not fit whole
+// ends the list.
+template <size_t N>
+void AppendRankEntries(char (&text)[N], int32_t lastRank, const char* format) {
+  bool full = false;
+  for (int32_t rank = 1; rank <= lastRank && !full; ++rank) {
+    ForEach(playerDatabase.list, [&](UserRecord* player) {
+      if (full || player->rank != rank) return;
+      char entry[kChatBufferSize];
+      snprintf(entry, sizeof entry, format, int(rank), player->name, int(player->score));
+      full = !AppendWhole(text, N, entry);
+    });
+  }
+}
+
+void SayRankOne() {
+  NamesAtRank names;
+  GatherNamesAtRank(1, &names);
+  Say("/me %s %s currently ranked #1 with a score of %d!", names.text,
+      names.count > 1 ? "are" : "is", int(names.score));
+}
+
+void SayTopPlayers() {
+  char line[kChatBufferSize] = "/me Top players:";
+  AppendRankEntries(line, kTopPlayersRanks, " #%d: %s (%d)");
+  SayLine(line);
+}
+
+void Append(char*& at, const void* bytes, size_t size) {
+  memcpy(at, bytes, size);
+  at += size;
+}
+
+}  // namespace
+
+void AnnounceLeaders() {
+  const WallTime now = NowWallTime();
+  if (now - game.lastLeaderAnnouncement <= kLeaderSpacing) return;
+  if (game.lastLeaderAnnouncement == 0) {
+    game.lastLeaderAnnouncement = now;
+    return;
+  }
+  // With nobody on the board there is nothing to announce; the first time-out
+  // after someone scores does it.
+  if (Count(playerDatabase.list) == 0) return;
+  if (Rand15() % 2)
+    SayRankOne();
+  else
+    SayTopPlayers();
+  game.lastLeaderAnnouncement = now;
+}
+
+void UpdateProfile() {
+  if (!game.ownName[0]) return;
+  const WallTime now = NowWallTime();
+  if (now - game.lastProfileWrite <= kProfileSpacing) return;
+  char topTen[kTopTenTextSize] = "";
+  AppendRankEntries(topTen, kProfileRanks, "#%d: %s (%d)\r\n");
+  game.lastProfileWrite = now;
+
+  const uint32_t accounts = 1, keys = 2;
+  char body[8 + kAccountBufferSize + sizeof kLocationKey + sizeof kDescriptionKey +
+            sizeof kLocationValue + kTopTenTextSize];
+  char* at = body;
+  Append(at, &accounts, 4);  // little-endian, as the hosts are
+  Append(at, &keys, 4);
+  Append(at, game.ownName, strlen(game.ownName) + 1);
+  Append(at, kLocationKey, sizeof kLocationKey);
+  Append(at, kDescriptionKey, sizeof kDescriptionKey);
+  Append(at, kLocationValue, sizeof kLocationValue);
+  Append(at, topTen, strlen(topTen) + 1);
+  HostSendPacket(kPacketWriteProfile, body, uint32_t(at - body));
+}

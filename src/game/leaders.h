@@ -1,0 +1,12 @@
+// The leader board, published two ways: in the channel at most every two
+// hours after a timed-out question, and in the plug-in's own account profile
+// at most every 30 seconds after a correct answer.
+#pragma once
+
+#include <stdint.h>
+
+constexpr uint32_t kPacketWriteProfile = 0x27;
+constexpr uint32_t kTopTenTextSize = 512;  // 511 characters
+
+void AnnounceLeaders();
+void UpdateProfile();

@@ -1,0 +1,95 @@
+#include "game/quiz_engine.h"
+
+#include "data/player_database.h"
+#include "data/question_bank.h"
+#include "data/text.h"
+#include "game/answer_matching.h"
+#include "game/game_state.h"
+#include "game/leaders.h"
+#include "host/output.h"
+#include "host/quiz_timer.h"
+
+namespace {
+
+constexpr uint32_t kAskStep = 0, kTimesUpStep = 4;
+
+// The ask step; false when the bank has no question to ask.
+bool Ask() {
+  const QuestionRecord* question = PickQuestion();
+  if (!question) {
+    PrintConsole(4, "No trivia questions loaded");
+    game.tick = kAskStep;  // should the timer outlive the stop, it only tries again
+    StopTimer();
+    return false;
+  }
+  CopyText(game.currentQuestion, sizeof game.currentQuestion, question->question);
+  CopyText(game.currentAnswer, sizeof game.currentAnswer, question->answer);
+  MakeHintMask(game.currentAnswer, game.hintMask);
+  SayTracked("Q: %s", game.currentQuestion);
+  return true;
+}
+
+void Hint() {
+  RevealLetters(game.currentAnswer, game.hintMask);
+  SayTracked("Hint: %s", game.hintMask);
+}
+
+// The time's-up step; false when a quiet phrase-triggered game stops here.
+bool TimesUp() {
+  ResetStreaksAndVotes();
+  ++game.idleCount;
+  SayTracked("Time's up! The answer was: %s", game.currentAnswer);
+  if (game.modeAuto && (game.idleCount > 2 || (game.idleCount > 1 && game.chatLines < 3))) {
+    game.lastIdleStop = NowWallTime();
+    StopTimer();
+    return false;
+  }
+  AnnounceLeaders();
+  return true;
+}
+
+}  // namespace
+
+void ClearQuestion() {
+  game.currentAnswer[0] = '\0';
+  game.chatLines = 0;
+  game.expectedEcho[0] = '\0';
+}
+
+void NextQuestion() {
+  ClearQuestion();
+  game.tick = 0;
+  ArmTimer(kNextQuestionMs);
+}
+
+void StartGame(uint32_t delayMs) {
+  ClearQuestion();
+  game.tick = 0;
+  game.idleCount = 1;
+  ArmTimer(delayMs);
+}
+
+void QuizTick() {
+  if (game.expectedEcho[0]) {
+    ArmTimer(kStepMs);
+    return;
+  }
+  const uint32_t step = game.tick++;
+  if (step > kTimesUpStep) {
+    // Only after an idle stop whose timer could not be killed.
+    game.tick = 0;
+    ArmTimer(kStepMs);
+    return;
+  }
+  if (step == kAskStep) {
+    if (!Ask()) return;
+  } else if (step < kTimesUpStep) {
+    Hint();
+  } else if (!TimesUp()) {
+    return;
+  }
+  if (game.tick > kTimesUpStep)
+    NextQuestion();
+  else
+    ArmTimer(kStepMs);
+}

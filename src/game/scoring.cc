@@ -1,0 +1,145 @@
+#include "game/scoring.h"
+
+#include <string.h>
+
+#include <vector>
+
+#include "data/player_database.h"
+#include "data/random_generator.h"
+#include "data/text.h"
+#include "game/leaders.h"
+#include "game/quiz_engine.h"
+#include "host/output.h"
+#include "host/quiz_timer.h"
+
+namespace {
+
+constexpr WallTime kActiveWindow = 600 * kUnitsPerSecond;
+constexpr uint32_t kBonusAfterStreak = 3;  // a streak above this earns a bonus point
+constexpr uint32_t kStreakShown = 4;     // a streak above this is shown and mourned
+
+const char* const kEarlyPraise[] = {
+    "EXCELLENT", "GREAT",     "TERRIFIC",   "SUPER",      "SUPERB",
+    "OUTSTANDING", "MARVELOUS", "FANTASTIC", "TREMENDOUS", "AWESOME",
+    "REMARKABLE", "BINGO",     "PHENOMENAL", "PERFECT",
+};
+
+const char* const kLaterPraise[] = {
+    "Excellent",     "Great",          "Terrific",          "Super",      "Fantastic",
+    "Awesome",       "Nice",           "Wonderful",         "Beautiful",  "Kudos",
+    "Congrats",      "Bravo",          "Hooray",            "Bingo",      "Perfect",
+    "Nicely done",   "High five",      "That's correct",    "That's exactly it",
+    "Way to go",     "Right on",       "Exactly right",     "Good job",   "Good work",
+    "Good going",    "Good thinking",  "That's right",      "That's it",  "That's great",
+    "Got it",        "Nice going",     "Not bad",           "Nailed it",
+};
+
+const char* const kRealmTags[] = {
+    "#useast", "#uswest", "#europe", "#asia", "#azeroth", "#lordaeron", "#northrend", "#kalimdor",
+};
+
+template <typename T, size_t N>
+constexpr uint32_t CountOf(T (&)[N]) {
+  return N;
+}
+
+const char* Praise(const ScoreResult& result) {
+  if (result.newPlayer) return "Welcome aboard";
+  if (game.tick <= 1) return kEarlyPraise[uint32_t(Rand15()) % CountOf(kEarlyPraise)];
+  return kLaterPraise[uint32_t(Rand15()) % CountOf(kLaterPraise)];
+}
+
+void AnnounceBrokenStreak(const UserRecord& player, const char* breaker) {
+  char playerName[kAccountBufferSize], breakerName[kAccountBufferSize];
+  DisplayName(player.name, playerName);
+  DisplayName(breaker, breakerName);
+  Say("/me %s's streak of %d was broken by %s!", playerName, int(player.streak), breakerName);
+}
+
+void Announce(const char* account, const ScoreResult& result) {
+  char name[kAccountBufferSize];
+  DisplayName(account, name);
+  const uint32_t shownPoints = result.points + (result.bonus ? 1 : 0);
+  char line[kChatBufferSize] = "";
+  AppendFormat(line, sizeof line, "/me %s, %s! The answer was: %s (Points: %d Score: %d",
+               Praise(result), name, game.currentAnswer, int(shownPoints), int(result.newScore));
+  if (result.streak > kStreakShown) AppendFormat(line, sizeof line, " Streak: %d", int(result.streak));
+  if (result.rank != 0) AppendFormat(line, sizeof line, " Rank: #%d", int(result.rank));
+  AppendFormat(line, sizeof line, ")");
+  SayLine(line);
+}
+
+}  // namespace
+
+void DisplayName(const char* name, char* display) {
+  char lower[kAccountBufferSize];
+  CopyText(lower, sizeof lower, name);
+  for (char* c = lower; *c; ++c) *c = char(FoldLower(*c));
+  size_t keep = strlen(lower);
+  for (const char* tag : kRealmTags) {
+    if (const char* found = strstr(lower, tag)) {
+      keep = size_t(found - lower);
+      break;
+    }
+  }
+  CopyText(display, keep + 1, name);
+}
+
+ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, WallTime now) {
+  ScoreResult result;
+  if (!account[0]) return result;
+  uint32_t active = 1;
+  bool found = false;
+  uint32_t score = 0;
+  std::vector<uint32_t> oldScores;
+  oldScores.reserve(size_t(Count(playerDatabase.list)));
+  ForEach(playerDatabase.list, [&](UserRecord* player) {
+    if (EqualsIgnoreCase(player->name, account)) {
+      SetName(player, account);
+      score = player->score;
+      if (player->streak > kBonusAfterStreak) {
+        result.bonus = true;
+        ++score;
+      }
+      result.streak = ++player->streak;
+      player->lastAnswerTime = now;
+      found = true;
+    } else {
+      if (now - player->lastAnswerTime < kActiveWindow) ++active;
+      if (player->streak > kStreakShown) AnnounceBrokenStreak(*player, account);
+      player->streak = 0;
+    }
+    player->skipVote = 0;
+    oldScores.push_back(player->score);
+  });
+  const uint32_t penalty = active < 2 ? 1 : 0;
+  if (penalty < basePoints) {
+    result.points = basePoints - penalty;
+    score += result.points;
+  }
+  if (found) {
+    ForEach(playerDatabase.list, [&](UserRecord* player) {
+      if (EqualsIgnoreCase(player->name, account)) player->score = score;
+    });
+  } else {
+    if (UserRecord* created = AddPlayer(account, 1, score, now)) created->streak = 1;
+    result.streak = 1;
+    result.newPlayer = true;
+  }
+  result.rank = RankOf(score, oldScores);
+  result.newScore = score;
+  return result;
+}
+
+void HandleCorrectAnswer(const char* account) {
+  // A name the users file cannot hold is scored as no name at all, so no
+  // blank or line break from a chat name reaches a line or the file.
+  const char* scored = IsStorableName(account) ? account : "";
+  const uint32_t basePoints = game.tick <= 3 ? 5 - game.tick : 1;
+  const ScoreResult result = ScoreAnswer(scored, basePoints, NowWallTime());
+  Announce(scored, result);
+  SavePlayers();
+  RecomputeRanks();
+  UpdateProfile();
+  NextQuestion();
+}

@@ -1,0 +1,66 @@
+#include "game/trivia_command.h"
+
+#include "data/text.h"
+#include "game/game_state.h"
+#include "game/quiz_engine.h"
+#include "host/output.h"
+#include "host/quiz_timer.h"
+
+namespace {
+
+constexpr char kCommand[] = "trivia ";  // the word and one blank
+
+void TurnOn() {
+  if (game.modeOn) return PrintConsole(4, "Trivia is already on");
+  game.modeAuto = false;
+  game.modeRandom = false;
+  StopTimer();
+  game.modeOn = true;
+  StartGame(kCommandStartMs);
+  PrintConsole(7, "Trivia activated. Game starting in 5 seconds...");
+}
+
+void TurnOff() {
+  if (!game.modeOn && !game.modeAuto && !game.modeRandom)
+    return PrintConsole(4, "Trivia is already off");
+  game.modeAuto = false;
+  game.modeOn = false;
+  game.modeRandom = false;
+  StopTimer();
+  PrintConsole(7, "Trivia deactivated");
+}
+
+void TurnAuto() {
+  if (game.modeAuto) return PrintConsole(4, "Trivia is already on auto");
+  game.modeOn = false;
+  game.modeAuto = true;
+  game.modeRandom = false;
+  PrintConsole(7, "Trivia is now phrase-triggered");
+}
+
+void TurnRandom() {
+  if (game.modeRandom) return PrintConsole(4, "Trivia is already on random");
+  game.modeOn = false;
+  game.modeAuto = true;
+  game.modeRandom = true;
+  game.oddsDenominator = kOddsStart;
+  PrintConsole(7, "Trivia is now phrase-triggered and random");
+}
+
+}  // namespace
+
+int32_t OnCommand(const char* text, uint32_t, uint32_t) {
+  if (!text || !StartsWithIgnoreCase(text, kCommand)) return 0;
+  const char* argument = text + sizeof kCommand - 1;
+  if (EqualsIgnoreCase(argument, "on"))
+    TurnOn();
+  else if (EqualsIgnoreCase(argument, "off"))
+    TurnOff();
+  else if (EqualsIgnoreCase(argument, "auto"))
+    TurnAuto();
+  else if (EqualsIgnoreCase(argument, "random"))
+    TurnRandom();
+  else
+    PrintConsole(4, "The syntax of this command is: /trivia <on/off/auto/random>");
+  return 1;
+}

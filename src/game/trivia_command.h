@@ -1,0 +1,7 @@
+// The local user's "/trivia on|off|auto|random", answered on the console.
+#pragma once
+
+#include <stdint.h>
+
+// 1 when the text is a trivia command (whatever its argument), else 0.
+int32_t OnCommand(const char* text, uint32_t, uint32_t);

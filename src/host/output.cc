@@ -1,0 +1,76 @@
+#include "host/output.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "game/game_state.h"
+#include "host/host_record.h"
+
+namespace {
+
+constexpr char kConsolePrefix[] = "[Quizlark] ";
+constexpr char kConsoleEnd[] = "\r\n";
+constexpr char kEmotePrefix[] = "/me ";
+
+// vsnprintf cuts at the buffer's end; a failed format leaves an empty text.
+void FormatInto(char* buffer, size_t size, const char* format, va_list args) {
+  if (vsnprintf(buffer, size, format, args) < 0) buffer[0] = '\0';
+}
+
+}  // namespace
+
+void PrintConsole(uint32_t colour, const char* format, ...) {
+  char text[kConsoleTextSize];
+  va_list args;
+  va_start(args, format);
+  FormatInto(text, sizeof text, format, args);
+  va_end(args);
+
+  // The text is cut so that the line still ends in CR LF.
+  constexpr size_t kTextRoom = kConsoleTextSize - 1 - (sizeof kConsolePrefix - 1) - (sizeof kConsoleEnd - 1);
+  char line[kConsoleTextSize];
+  snprintf(line, sizeof line, "%s%.*s%s", kConsolePrefix, int(kTextRoom), text, kConsoleEnd);
+  HostConsoleLine(colour, line);
+}
+
+void Say(const char* format, ...) {
+  char line[kChatBufferSize];
+  va_list args;
+  va_start(args, format);
+  FormatInto(line, sizeof line, format, args);
+  va_end(args);
+  HostSendChat(line);
+}
+
+void SayLine(const char* line) {
+  char cut[kChatBufferSize];
+  snprintf(cut, sizeof cut, "%s", line);
+  HostSendChat(cut);
+}
+
+void SayTracked(const char* format, ...) {
+  // The echo to wait for is exactly the text that fits behind "/me ".
+  char text[kChatBufferSize - (sizeof kEmotePrefix - 1)];
+  va_list args;
+  va_start(args, format);
+  FormatInto(text, sizeof text, format, args);
+  va_end(args);
+
+  char line[kChatBufferSize];
+  snprintf(line, sizeof line, "%s%s", kEmotePrefix, text);
+  snprintf(game.expectedEcho, sizeof game.expectedEcho, "%s", text);
+  HostSendChat(line);
+}
+
+void Whisper(const char* user, const char* format, ...) {
+  char line[kChatBufferSize];
+  const int prefix = snprintf(line, sizeof line, "/w %s ", user);
+  if (prefix >= 0 && size_t(prefix) < sizeof line - 1) {
+    va_list args;
+    va_start(args, format);
+    FormatInto(line + prefix, sizeof line - prefix, format, args);
+    va_end(args);
+  }
+  HostSendChat(line);
+}

@@ -1,0 +1,27 @@
+// Every line that leaves the plug-in: coloured console lines for the local
+// user, and chat lines into the channel. Formats are always the plug-in's own
+// literals; a line composed from names or answers goes out through SayLine,
+// which never reads it as a format. Texts are cut at their bounds.
+#pragma once
+
+#include <stdint.h>
+
+#define QL_PRINTF(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
+
+constexpr uint32_t kConsoleTextSize = 512;  // 511 characters, prefix and CR LF included
+
+// "[Quizlark] text" and CR LF on the host's console, in the given colour.
+void PrintConsole(uint32_t colour, const char* format, ...) QL_PRINTF(2, 3);
+
+// A chat line, formatted.
+void Say(const char* format, ...) QL_PRINTF(1, 2);
+
+// A finished chat line, sent as it is (cut at the chat-line bound).
+void SayLine(const char* line);
+
+// An emote "/me text" whose echo the quiz engine waits for: the text sent is
+// remembered in expectedEcho.
+void SayTracked(const char* format, ...) QL_PRINTF(1, 2);
+
+// "/w user text".
+void Whisper(const char* user, const char* format, ...) QL_PRINTF(2, 3);
