@@ -26,7 +26,7 @@ struct Kit {
   Recording recording;
   uint32_t colour = 0;
   std::string echoAccount;
-  std::deque<std::string> pendingPackets;  // chat-event bodies the server owes
+  std::deque<SentPacket> pendingPackets;  // packets the server owes
   std::function<void(const std::string&)> observer;
   int depth = 0;  // nesting of calls into the plug-in
 };
@@ -44,7 +44,8 @@ void QL_CALL SendChat(const char* text, uint32_t) {
   kit.recording.chat.push_back({PlatformNowMs(), text});
   const std::string line = text;
   if (!kit.echoAccount.empty() && line.compare(0, 4, "/me ") == 0)
-    kit.pendingPackets.push_back(bnet::ChatEvent(bnet::kEmote, kit.echoAccount, bnet::FoldBlanks(line.substr(4))));
+    kit.pendingPackets.push_back(
+        {bnet::kChatEvent, bnet::ChatEvent(bnet::kEmote, kit.echoAccount, bnet::FoldBlanks(line.substr(4)))});
   if (kit.observer) kit.observer(line);
 }
 
@@ -99,9 +100,9 @@ void BuildRecord(uint32_t size) {
 void DeliverPending() {
   if (kit.depth > 0) return;
   while (!kit.pendingPackets.empty() && kit.library) {
-    const std::string body = kit.pendingPackets.front();
+    const SentPacket packet = kit.pendingPackets.front();
     kit.pendingPackets.pop_front();
-    PacketRaw(0, bnet::kChatEvent, body.data(), uint32_t(body.size()));
+    PacketRaw(0, packet.id, packet.body.data(), uint32_t(packet.body.size()));
   }
 }
 
@@ -205,6 +206,13 @@ void Advance(int64_t ms) {
 }
 
 int64_t NowMs() { return PlatformNowMs(); }
+
+int RunDueTimers() { return IntoPlugin([] { return int32_t(PlatformRunDueTimers()); }); }
+
+void QueuePacket(uint32_t id, const std::string& body) {
+  kit.pendingPackets.push_back({id, body});
+  DeliverPending();
+}
 
 void SetEcho(const std::string& account) { kit.echoAccount = account; }
 

@@ -73,11 +73,19 @@ int32_t EnterChat(const std::string& account);
 void Advance(int64_t ms);
 int64_t NowMs();
 
+// Real time (after PlatformUseRealClock): delivers the expiries due now.
+int RunDueTimers();
+
+// A packet the server sends once the plug-in's current call has returned
+// (at once when no call is under way): how a server answers what it hears.
+void QueuePacket(uint32_t id, const std::string& body);
+
 // The server echoes every "/me " line as an emote from `account`, blanks
 // folded as a real server folds them; "" turns the echo off.
 void SetEcho(const std::string& account);
 
-// Called for every chat line the plug-in sends, after it is recorded.
+// Called for every chat line the plug-in sends, after it is recorded; it
+// answers through QueuePacket, never by calling a hook itself.
 void SetChatObserver(std::function<void(const std::string&)> observer);
 
 }  // namespace hostkit
