@@ -1,0 +1,136 @@
+// Matching guesses against the answer, and the hint masks.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+
+#include "data/text.h"
+#include "fake_libc.h"
+#include "game/answer_matching.h"
+#include "game/game_state.h"
+
+namespace {
+
+class AnswerMatchingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { game = GameState(); }
+  static void Open(const char* answer) { CopyText(game.currentAnswer, sizeof game.currentAnswer, answer); }
+};
+
+TEST_F(AnswerMatchingTest, GuessTable) {
+  struct Case {
+    const char* answer;
+    const char* guess;
+    bool correct;
+  } cases[] = {
+      {"New York", "new york", true},
+      {"New York", "NEWYORK", true},
+      {"New York", "new-york!!", true},
+      {"Paris", "its paris", true},             // 3 extra letters
+      {"Paris", "it is paris", false},          // 4 extra
+      {"Paris", "Paris France", false},
+      {"Paris", "the answer is paris", false},
+      {"Paris", "parish", true},                // inside a longer word
+      {"Paris", "comparison", false},           // 5 letters longer
+      {"Paris", "Lyons", false},
+      {"Caf\xE9", "caf", true},                 // high bytes dropped on both sides
+      {"Caf\xE9", "cafe", true},
+      {"Caf\xE9", "caf\xC9", true},
+      {"?!", "", true},                         // no letters: any short guess wins
+      {"?!", "abc", true},
+      {"?!", "abcd", false},
+      {"x-ray", "xray", true},
+      {"x-ray", "X RAY!", true},
+      {"42", "it is 42", false},
+      {"42", "is 42", true},
+  };
+  for (const Case& c : cases) {
+    Open(c.answer);
+    EXPECT_EQ(IsCorrectAnswer(c.guess), c.correct) << c.answer << " / " << c.guess;
+  }
+}
+
+TEST_F(AnswerMatchingTest, NoOpenQuestionNothingIsCorrectAndIdleCountStays) {
+  game.idleCount = 2;
+  EXPECT_FALSE(IsCorrectAnswer(""));
+  EXPECT_FALSE(IsCorrectAnswer("anything"));
+  EXPECT_EQ(game.idleCount, 2u);
+}
+
+TEST_F(AnswerMatchingTest, AGuessOfTheAnswersLengthCountsAsActivity) {
+  Open("Paris");
+  game.idleCount = 2;
+  EXPECT_FALSE(IsCorrectAnswer("Ly-ons"));
+  EXPECT_EQ(game.idleCount, 0u);
+  game.idleCount = 2;
+  EXPECT_FALSE(IsCorrectAnswer("Lyon"));
+  EXPECT_EQ(game.idleCount, 2u);
+  Open("?!");
+  EXPECT_TRUE(IsCorrectAnswer("..."));  // nothing normalised, like the answer
+  EXPECT_EQ(game.idleCount, 0u);
+}
+
+TEST_F(AnswerMatchingTest, AVeryLongGuessIsNeverCorrect) {
+  Open("a");
+  EXPECT_FALSE(IsCorrectAnswer(std::string(1000, 'a').c_str()));
+}
+
+TEST(ContainsIgnoreCaseTest, FindsTheFirstPositionFoldingAsciiOnly) {
+  EXPECT_EQ(ContainsIgnoreCase("Did somebody say TRIVIA?", "trivia"), 17);
+  EXPECT_EQ(ContainsIgnoreCase("", ""), 0);
+  EXPECT_EQ(ContainsIgnoreCase("abc", ""), 0);
+  EXPECT_EQ(ContainsIgnoreCase("", "a"), -1);
+  EXPECT_EQ(ContainsIgnoreCase("triviX", "trivia"), -1);
+  EXPECT_EQ(ContainsIgnoreCase("\xE9", "\xC9"), -1);
+  EXPECT_EQ(ContainsIgnoreCase("aab", "ab"), 1);
+}
+
+TEST(HintMaskTest, LettersAndDigitsAreHiddenEverythingElseShows) {
+  char mask[kAnswerBufferSize];
+  MakeHintMask("New York-2 \xE9!", mask);
+  EXPECT_STREQ(mask, "--- ------ \xE9!");
+}
+
+size_t Hidden(const char* mask) {
+  size_t hidden = 0;
+  for (; *mask; ++mask) hidden += *mask == '-';
+  return hidden;
+}
+
+TEST(HintMaskTest, EachHintUncoversAThirdOfWhatIsStillHidden) {
+  struct Row {
+    int letters;
+    size_t after[3];
+  } table[] = {
+      {1, {1, 1, 1}}, {2, {1, 1, 1}}, {3, {2, 1, 1}},     {4, {3, 2, 1}},
+      {5, {4, 3, 2}}, {6, {4, 3, 2}}, {10, {7, 5, 4}},    {24, {16, 11, 8}},
+  };
+  fakelibc::ResetRand(11);
+  for (const Row& row : table) {
+    const std::string answer(size_t(row.letters), 'q');
+    char mask[kAnswerBufferSize];
+    MakeHintMask(answer.c_str(), mask);
+    for (int hint = 0; hint < 3; ++hint) {
+      const std::string before = mask;
+      RevealLetters(answer.c_str(), mask);
+      EXPECT_EQ(Hidden(mask), row.after[hint]) << row.letters << " letters, hint " << hint + 1;
+      for (size_t at = 0; at < before.size(); ++at) {
+        if (before[at] != '-') EXPECT_EQ(mask[at], before[at]);  // never covered again
+      }
+    }
+  }
+}
+
+TEST(HintMaskTest, ADashOfTheAnswerIsNeverCountedNorUncovered) {
+  char mask[kAnswerBufferSize];
+  MakeHintMask("x-ray", mask);
+  EXPECT_STREQ(mask, "-----");
+  fakelibc::ScriptRand({1, 1, 0});  // lands on the answer's '-' first: drawn again
+  RevealLetters("x-ray", mask);     // 4 hidden: one uncovered
+  EXPECT_STREQ(mask, "x----");
+  char empty[kAnswerBufferSize] = "";
+  RevealLetters("", empty);
+  EXPECT_STREQ(empty, "");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// The configuration file: keys as prefixes in any case, later lines win.
+#include <string>
+
+#include "data/config.h"
+#include "data_fixture.h"
+
+namespace {
+
+class ConfigTest : public DataTest {
+ protected:
+  void Load(const std::string& content) {
+    config = Config();
+    WriteFile(kConfigFile, content);
+    LoadConfig();
+  }
+};
+
+TEST_F(ConfigTest, KeyTable) {
+  struct Case {
+    std::string file;
+    std::string name;
+    char trigger;
+  } cases[] = {
+      {"name=Lobby\r\ntrigger=!\r\n", "Lobby", '!'},
+      {"NAME=Lobby\nTrigger=#\n", "Lobby", '#'},
+      {" name=Lobby\n", "", '.'},                          // a blank before the key
+      {"name= Lobby \n", " Lobby ", '.'},                  // blanks after '=' belong to the value
+      {"name=" + std::string(40, 'x') + "\n", std::string(32, 'x'), '.'},
+      {"name=LongerName\nname=Bob\n", "Bob", '.'},         // later and shorter wins
+      {"name=Bob\nname=\n", "", '.'},
+      {"trigger=!?\n", "", '!'},
+      {"trigger=\n", "", '\0'},                            // no line is a command then
+      {"related=anything\nrelated=\n", "", '.'},
+      {"name=Lobby", "Lobby", '.'},                        // no line end at all
+      {"nam=Lobby\nname\n", "", '.'},
+  };
+  for (const Case& c : cases) {
+    Load(c.file);
+    EXPECT_EQ(config.configName, c.name) << c.file;
+    EXPECT_EQ(config.triggerChar, c.trigger) << c.file;
+  }
+}
+
+TEST_F(ConfigTest, AMissingFileIsCreatedEmptyAndTheDefaultsStand) {
+  config = Config();
+  config.triggerChar = '!';
+  LoadConfig();
+  EXPECT_EQ(config.triggerChar, '.');
+  EXPECT_STREQ(config.configName, "");
+  EXPECT_EQ(ReadFile(kConfigFile), "");
+}
+
+TEST_F(ConfigTest, AVeryLongLineIsReadInPiecesAndNeverOverflows) {
+  Load("name=" + std::string(100000, 'y') + "\ntrigger=%\n");
+  EXPECT_EQ(std::string(config.configName), std::string(32, 'y'));
+  EXPECT_EQ(config.triggerChar, '%');
+}
+
+}  // namespace

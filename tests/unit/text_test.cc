@@ -1,0 +1,51 @@
+// The text helpers: ASCII-only case folding, bounded writes, echo folding.
+#include <gtest/gtest.h>
+
+#include "data/text.h"
+
+namespace {
+
+TEST(TextTest, CaseIsFoldedForAsciiLettersOnly) {
+  EXPECT_TRUE(EqualsIgnoreCase("Trivia", "tRIVIA"));
+  EXPECT_FALSE(EqualsIgnoreCase("Trivia", "Trivi"));
+  EXPECT_FALSE(EqualsIgnoreCase("\xC9", "\xE9"));  // É and é are not letters here
+  EXPECT_TRUE(StartsWithIgnoreCase("SCORE Ann", "score "));
+  EXPECT_FALSE(StartsWithIgnoreCase("sco", "score"));
+}
+
+TEST(TextTest, WritesStayWithinTheirBuffers) {
+  char buffer[8];
+  CopyText(buffer, sizeof buffer, "abcdefghij");
+  EXPECT_STREQ(buffer, "abcdefg");
+  EXPECT_FALSE(AppendWhole(buffer, sizeof buffer, "x"));
+  EXPECT_STREQ(buffer, "abcdefg");
+  char line[10] = "ab";
+  EXPECT_TRUE(AppendWhole(line, sizeof line, "cdef"));
+  EXPECT_FALSE(AppendWhole(line, sizeof line, "ghij"));  // would need 11 bytes
+  EXPECT_STREQ(line, "abcdef");
+  AppendFormat(line, sizeof line, "%d", 12345);
+  EXPECT_STREQ(line, "abcdef123");
+}
+
+TEST(TextTest, EchoComparisonFoldsBlanksLikeTheServer) {
+  struct Case {
+    const char* sent;
+    const char* echoed;
+    bool equal;
+  } cases[] = {
+      {"Q: two  spaces", "Q: two spaces", true},
+      {"Q: trailing ", "Q: trailing", true},
+      {"  leading", "leading", true},
+      {"tab\there", "tab here", true},
+      {"same", "same", true},
+      {"Q: a", "Q: b", false},
+      {"word", "wo rd", false},
+      {"", "", true},
+      {"   ", "", true},
+      {"end", "end ", true},
+      {"end", "end.", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EqualsFoldingBlanks(c.sent, c.echoed), c.equal) << c.sent;
+}
+
+}  // namespace
