@@ -1,44 +1,252 @@
-// Whole games through the hooks and the virtual clock.
+// Whole games through the hooks and the virtual clock: the question cycle,
+// the echo wait, the idle stop, and every way a game starts.
+#include "platform/platform_control.h"
 #include "plugin_fixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::Pair;
 
-constexpr char kQuestions[] = "What is the capital of France?*Paris\r\n";
+const std::string kAsk = "/me Q: What is the capital of France?";
+const std::string kTimesUp = "/me Time's up! The answer was: Paris";
+const std::string kLongStart = "/me Did somebody say trivia? Game starting...";
 
-class GameFlowTest : public PluginTest {
+class GameFlowTest : public ChannelTest {
  protected:
-  void SetUp() override {
-    PluginTest::SetUp();
-    WriteFile("quizlark.cfg", "name=Lobby\r\n");
-    WriteFile("triviaquestions.txt", kQuestions);
-    Load();
-    hostkit::EnterChannel("Lobby");
-    hostkit::SetEcho("Lobby");
-    hostkit::ClearRecording();
+  static int Asked() {
+    int asked = 0;
+    for (const std::string& text : ChatTexts()) asked += text == kAsk;
+    return asked;
   }
 
-  // Chat lines with their times in seconds since `startMs`.
-  std::vector<std::pair<int64_t, std::string>> TimedChat(int64_t startMs) {
-    std::vector<std::pair<int64_t, std::string>> lines;
-    for (const auto& line : hostkit::Recorded().chat) lines.push_back({(line.atMs - startMs) / 1000, line.text});
-    return lines;
+  void Reload() {
+    hostkit::Unload();
+    Load();
+    hostkit::EnterChannel(kAccount);
   }
 };
 
 TEST_F(GameFlowTest, TriviaOnAsksHintsAndTellsTheAnswerAtTheNominalTimes) {
-  fakelibc::ScriptRand({0, 1, 2, 3, 4});
+  fakelibc::ScriptRand({0, 1, 2});
   const int64_t start = hostkit::NowMs();
   EXPECT_EQ(hostkit::Command("trivia on"), 1);
   hostkit::Advance(5000 + 48000 + 18000);
-  EXPECT_THAT(TimedChat(start),
-              ElementsAre(std::make_pair(5, "/me Q: What is the capital of France?"),
-                          std::make_pair(17, "/me Hint: P----"),
-                          std::make_pair(29, "/me Hint: Pa---"),
-                          std::make_pair(41, "/me Hint: Par--"),
-                          std::make_pair(53, "/me Time's up! The answer was: Paris"),
-                          std::make_pair(71, "/me Q: What is the capital of France?")));
+  EXPECT_THAT(TimedChat(start), ElementsAre(Pair(5, kAsk), Pair(17, "/me Hint: P----"),
+                                            Pair(29, "/me Hint: Pa---"), Pair(41, "/me Hint: Par--"),
+                                            Pair(53, kTimesUp), Pair(71, kAsk)));
+  EXPECT_EQ(ConsoleMessages().back(), "Asking question 1/1...");
+}
+
+TEST_F(GameFlowTest, NoStepIsTakenWhileTheEchoIsOutstanding) {
+  hostkit::SetEcho("");
+  const int64_t start = hostkit::NowMs();
+  hostkit::Command("trivia on");
+  hostkit::Advance(5000 + 120000);
+  EXPECT_THAT(TimedChat(start), ElementsAre(Pair(5, kAsk)));
+  hostkit::Emote(kAccount, "Q: What is the capital of France?");  // the echo, late
+  const int64_t echoed = hostkit::NowMs();
+  fakelibc::ScriptRand({4});
+  hostkit::Advance(12000);
+  EXPECT_THAT(TimedChat(echoed), ElementsAre(Pair(12, "/me Hint: ----s")));
+}
+
+TEST_F(GameFlowTest, ACorrectAnswerOrAStartEndsTheEchoWait) {
+  hostkit::SetEcho("");
+  hostkit::Command("trivia on");
+  hostkit::Advance(5000 + 30000);
+  hostkit::Talk("Ann", "paris");
+  const int64_t answered = hostkit::NowMs();
+  hostkit::Advance(18000);
+  EXPECT_THAT(TimedChat(answered).back(), Pair(18, kAsk));
+
+  hostkit::ClearRecording();
+  hostkit::EnterChat(kAccount);  // continuous mode: entering chat restarts the game
+  const int64_t restarted = hostkit::NowMs();
+  EXPECT_EQ(ConsoleMessages().back(), "Game starting in 12 seconds...");
+  hostkit::Advance(12000);
+  EXPECT_THAT(TimedChat(restarted), ElementsAre(Pair(12, kAsk)));
+}
+
+TEST_F(GameFlowTest, TheEchoMatchesOnceBlanksAreFoldedAsTheServerFoldsThem) {
+  WriteFile("triviaquestions.txt", "What  is  spaced   out ? *gap\r\n");
+  Reload();
+  hostkit::Command("trivia on");
+  hostkit::Advance(5000);
+  fakelibc::ScriptRand({0});
+  hostkit::Advance(12000);
+  EXPECT_THAT(ChatTexts(), ElementsAre("/me Q: What  is  spaced   out ? ", "/me Hint: g--"));
+}
+
+TEST_F(GameFlowTest, AnEmptyBankStopsTheGameWithANotice) {
+  WriteFile("triviaquestions.txt", "");
+  Reload();
+  hostkit::Command("trivia on");
+  hostkit::Advance(60000);
+  EXPECT_TRUE(ChatTexts().empty());
+  EXPECT_EQ(hostkit::Recorded().console.back().message, "No trivia questions loaded");
+  EXPECT_EQ(hostkit::Recorded().console.back().colour, 4u);
+  EXPECT_EQ(PlatformArmedTimers(), 0);
+}
+
+// The idle stop in phrase-triggered mode, by the chat lines of the cycles.
+TEST_F(GameFlowTest, IdleStopTable) {
+  struct Case {
+    int chatLinesInFirstCycle;
+    bool guessOfTheAnswersLength;  // in the second cycle
+    int questionsAsked;
+  } cases[] = {
+      {0, false, 1},  // quiet: stops after the first time-out
+      {2, false, 1},
+      {3, false, 2},  // lively: one more question, then stops in any case
+      {3, true, 3},   // a guess of the answer's length restarts the count
+  };
+  for (const Case& c : cases) {
+    Reload();
+    hostkit::Talk("Ann", "trivia?");
+    hostkit::Advance(12000 + 1000);
+    for (int line = 0; line < c.chatLinesInFirstCycle; ++line) hostkit::Talk("Ann", "hmm");
+    hostkit::Advance(47000 + 18000 + 1000);
+    if (c.guessOfTheAnswersLength) hostkit::Talk("Ann", "Lyons");
+    hostkit::Advance(600000);
+    EXPECT_EQ(Asked(), c.questionsAsked) << c.chatLinesInFirstCycle << " lines";
+    EXPECT_EQ(PlatformArmedTimers(), 0);
+  }
+}
+
+TEST_F(GameFlowTest, ContinuousGamesNeverStopByThemselves) {
+  hostkit::Command("trivia on");
+  hostkit::Advance(5000 + 10 * 66000);
+  EXPECT_EQ(Asked(), 11);
+}
+
+TEST_F(GameFlowTest, TheTriggerPhraseStartsAGame) {
+  struct Case {
+    std::string line;
+    bool starts;
+  } cases[] = {
+      {"trivia?", true},
+      {"anyone up for TRIVIA", true},
+      {"I would like to play trivia", false},  // 25 or more characters
+      {"triv ia", false},
+  };
+  for (const Case& c : cases) {
+    Reload();
+    hostkit::Talk("Ann", c.line);
+    EXPECT_EQ(Sent(kLongStart), c.starts) << c.line;
+    hostkit::Advance(12000);
+    EXPECT_EQ(Sent(kAsk), c.starts) << c.line;
+  }
+}
+
+TEST_F(GameFlowTest, WithinFiveMinutesOfAnIdleStopTheStartLineIsShort) {
+  hostkit::Talk("Ann", "trivia");
+  hostkit::Advance(12000 + 48000);  // asked, timed out, stopped: nobody played
+  ASSERT_EQ(PlatformArmedTimers(), 0);
+  hostkit::ClearRecording();
+  hostkit::Talk("Ann", "trivia");
+  EXPECT_THAT(ChatTexts(), ElementsAre("/me Game starting..."));
+}
+
+TEST_F(GameFlowTest, OwnNameRules) {
+  struct Case {
+    std::string channelUser;
+    bool isLobby;
+  } cases[] = {{"w#Lobby", true}, {"W#Lobby", false}, {"Lobby", true}, {"Hero*LOBBY", true},
+               {"SomeoneElse", false}};
+  for (const Case& c : cases) {
+    Reload();
+    hostkit::EnterChannel(c.channelUser);
+    hostkit::Talk("Ann", "trivia");
+    EXPECT_EQ(Sent(kLongStart), c.isLobby) << c.channelUser;
+  }
+}
+
+TEST_F(GameFlowTest, OwnLinesAreNeitherAnswersNorCommands) {
+  WriteFile("triviausers.txt", "Lobby 2 10 0\r\n");
+  Reload();
+  hostkit::Command("trivia on");
+  hostkit::Advance(5000);
+  hostkit::Talk(kAccount, "paris");
+  hostkit::Talk(kAccount, ".answer");
+  EXPECT_THAT(ChatTexts(), ElementsAre(kAsk));
+}
+
+TEST_F(GameFlowTest, UntilTheChannelIsKnownTheOwnEchoIsAnotherUsersLine) {
+  hostkit::Unload();
+  Load();  // no channel event yet: the own name is empty
+  hostkit::Command("trivia on");
+  hostkit::Advance(5000 + 60000);
+  EXPECT_THAT(ChatTexts(), ElementsAre(kAsk));  // the echo never counts: the game waits
+}
+
+TEST_F(GameFlowTest, RandomStartsOnJoinsWithOddsFallingToOneInTen) {
+  hostkit::Command("trivia random");
+  // A join draws rand only while no game runs; value d + 1 starts a game
+  // exactly when the odds are 1 in d, value d never does.
+  auto oddsAre = [](uint32_t odds) {
+    fakelibc::ScriptRand({int(odds)});
+    hostkit::Join("Ann");
+    if (PlatformArmedTimers() != 0) return false;
+    fakelibc::ScriptRand({int(odds) + 1});
+    hostkit::Join("Ann");
+    const bool started = PlatformArmedTimers() == 1;
+    hostkit::State(0, 0);  // stops the game, keeps the mode and the odds
+    return started;
+  };
+  for (uint32_t odds = 4; odds <= 10; ++odds) EXPECT_TRUE(oddsAre(odds)) << odds;
+  EXPECT_TRUE(oddsAre(10));
+  EXPECT_EQ(ConsoleMessages().back(), "Game auto-starting in 5 seconds...");
+  hostkit::Talk("Ann", "trivia");  // a phrase start sets the odds back
+  hostkit::State(0, 0);
+  EXPECT_TRUE(oddsAre(4));
+}
+
+TEST_F(GameFlowTest, JoinsDrawNothingWhileAGameRunsOrOutsideRandomMode) {
+  hostkit::Join("Ann");
+  hostkit::Command("trivia random");
+  hostkit::Talk("Ann", "trivia");
+  const int calls = fakelibc::RandCalls();
+  hostkit::Join("Bob");
+  EXPECT_EQ(fakelibc::RandCalls(), calls);
+  hostkit::Advance(12000 + 48000);  // the quiet game stops itself
+  ASSERT_EQ(PlatformArmedTimers(), 0);
+  const int callsAfterGame = fakelibc::RandCalls();
+  fakelibc::ScriptRand({5});
+  hostkit::Join("Cid");  // drawn, but within 300 seconds of the idle stop
+  EXPECT_EQ(fakelibc::RandCalls(), callsAfterGame + 1);
+  EXPECT_EQ(PlatformArmedTimers(), 0);
+}
+
+TEST_F(GameFlowTest, PingsCallTheHostAtMostEveryTwoMinutes) {
+  auto ping = [] { hostkit::Packet(bnet::kPing, bnet::Ping(1)); };
+  hostkit::Advance(120000);
+  ping();
+  EXPECT_EQ(hostkit::Recorded().periodicCalls, 0);
+  hostkit::Advance(1);
+  ping();
+  EXPECT_EQ(hostkit::Recorded().periodicCalls, 1);
+  hostkit::Advance(120000);
+  ping();
+  EXPECT_EQ(hostkit::Recorded().periodicCalls, 1);
+  hostkit::Advance(1);
+  ping();
+  EXPECT_EQ(hostkit::Recorded().periodicCalls, 2);
+}
+
+TEST_F(GameFlowTest, PacketsWithAFlagOrAMalformedBodyChangeNothing) {
+  hostkit::Command("trivia on");
+  hostkit::Advance(5000);
+  const std::string answer = bnet::ChatEvent(bnet::kTalk, "Ann", "paris");
+  hostkit::Packet(bnet::kChatEvent, answer, 1);
+  hostkit::Packet(bnet::kEnterChat, bnet::EnterChat(kAccount, kAccount), 1);
+  hostkit::PacketRaw(0, bnet::kChatEvent, answer.data(), 23);  // shorter than the header
+  hostkit::PacketRaw(0, bnet::kChatEvent, answer.data(), uint32_t(answer.size() - 1));  // text unended
+  hostkit::PacketRaw(0, bnet::kChatEvent, nullptr, 0);
+  hostkit::Talk(std::string(64, 'n'), "paris");  // no account name is that long
+  EXPECT_THAT(ChatTexts(), ElementsAre(kAsk));
+  hostkit::Packet(0x100 | bnet::kChatEvent, answer);  // only the low 8 bits of the id count
+  EXPECT_EQ(ChatTexts().size(), 2u);
 }
 
 }  // namespace

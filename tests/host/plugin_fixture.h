@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bnet_packets.h"
+#include "platform/windows_api.h"
 #include "fake_libc.h"
 #include "host_kit.h"
 
@@ -62,5 +63,46 @@ class PluginTest : public ::testing::Test {
     return texts;
   }
 
+  // Chat lines sent since `fromMs`, with their times in whole seconds after it.
+  static std::vector<std::pair<int64_t, std::string>> TimedChat(int64_t fromMs) {
+    std::vector<std::pair<int64_t, std::string>> lines;
+    for (const auto& line : hostkit::Recorded().chat)
+      if (line.atMs >= fromMs) lines.push_back({(line.atMs - fromMs) / 1000, line.text});
+    return lines;
+  }
+
+  // The wall clock of the platform, in the users file's units.
+  static uint64_t WallNow() {
+    SYSTEMTIME systemTime;
+    FILETIME fileTime;
+    GetSystemTime(&systemTime);
+    SystemTimeToFileTime(&systemTime, &fileTime);
+    return uint64_t(fileTime.dwLowDateTime) | uint64_t(fileTime.dwHighDateTime) << 32;
+  }
+
+  static bool Sent(const std::string& text) {
+    for (const auto& line : hostkit::Recorded().chat)
+      if (line.text == text) return true;
+    return false;
+  }
+
   std::string directory_;
+};
+
+// A plug-in in a channel: the configured account "Lobby" has entered it, the
+// server echoes its emotes, and the question bank holds one question.
+class ChannelTest : public PluginTest {
+ protected:
+  static constexpr const char* kAccount = "Lobby";
+  static constexpr const char* kQuestion = "What is the capital of France?";
+
+  void SetUp() override {
+    PluginTest::SetUp();
+    WriteFile("quizlark.cfg", "name=Lobby\r\n");
+    if (!FileExists("triviaquestions.txt")) WriteFile("triviaquestions.txt", std::string(kQuestion) + "*Paris\r\n");
+    Load();
+    hostkit::EnterChannel(kAccount);
+    hostkit::SetEcho(kAccount);
+    hostkit::ClearRecording();
+  }
 };

@@ -114,9 +114,8 @@ TEST(HintMaskTest, EachHintUncoversAThirdOfWhatIsStillHidden) {
       const std::string before = mask;
       RevealLetters(answer.c_str(), mask);
       EXPECT_EQ(Hidden(mask), row.after[hint]) << row.letters << " letters, hint " << hint + 1;
-      for (size_t at = 0; at < before.size(); ++at) {
-        if (before[at] != '-') EXPECT_EQ(mask[at], before[at]);  // never covered again
-      }
+      for (size_t at = 0; at < before.size(); ++at)  // never covered again
+        EXPECT_TRUE(before[at] == '-' || mask[at] == before[at]) << at;
     }
   }
 }
