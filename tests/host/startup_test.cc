@@ -26,3 +26,112 @@ TEST_F(StartUpTest, PrintsTheStartUpLinesInOrderWithTheirColours) {
 }
 
 }  // namespace
+
+namespace {
+
+class HostRecordTest : public PluginTest {};
+
+TEST_F(HostRecordTest, TheLevelDecidesWhichHostOperationsExist) {
+  struct Case {
+    uint32_t size;
+    bool hasWindowAndPeriodic;
+  } cases[] = {{200, true}, {132, true}, {131, false}, {112, false}, {111, false}, {4, false}};
+  for (const Case& c : cases) {
+    Load(c.size);
+    EXPECT_EQ(hostkit::Recorded().windowCalls, c.hasWindowAndPeriodic ? 1 : 0) << c.size;
+    hostkit::Advance(120001);
+    hostkit::Packet(bnet::kPing, bnet::Ping(0));
+    EXPECT_EQ(hostkit::Recorded().periodicCalls, c.hasWindowAndPeriodic ? 1 : 0) << c.size;
+    // Without a window the timer is a thread timer: a game still runs.
+    hostkit::SetEcho("");
+    hostkit::Command("trivia on");
+    hostkit::Advance(5000);
+    EXPECT_EQ(hostkit::Recorded().chat.size(), 0u) << "no questions: nothing asked";
+    EXPECT_EQ(ConsoleMessages().back(), "No trivia questions loaded") << c.size;
+    hostkit::Unload();
+  }
+}
+
+TEST_F(HostRecordTest, HooksAndContextsAreWrittenAndNothingElse) {
+  Load();
+  const HostWord* record = hostkit::Record();
+  for (uint32_t offset : {kPacketHookOffset, kStateHookOffset, kCommandHookOffset, kPacketContextOffset})
+    EXPECT_NE(record[SlotOf(offset)], 0xA0000000u + SlotOf(offset)) << offset;  // written
+  const HostWord context = record[SlotOf(kPacketContextOffset)];
+  EXPECT_EQ(record[SlotOf(kStateContextOffset)], context);
+  EXPECT_EQ(record[SlotOf(kCommandContextOffset)], context);
+  EXPECT_NE(record[SlotOf(kPacketHookOffset)], record[SlotOf(kStateHookOffset)]);
+  for (uint32_t offset : {52u, 56u, 76u, 80u, 96u, 100u, 104u})
+    EXPECT_EQ(record[SlotOf(offset)], 0xA0000000u + SlotOf(offset)) << offset;
+}
+
+TEST_F(HostRecordTest, ConsoleLinesAreBeginColourWriteInThatOrder) {
+  Load();
+  const auto& calls = hostkit::Recorded().calls;
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[0], "GetHostWindow");
+  for (size_t at = 1; at + 2 < calls.size(); at += 3) {
+    EXPECT_EQ(calls[at], "ConsoleBegin");
+    EXPECT_EQ(calls[at + 1], "ConsoleColour");
+    EXPECT_EQ(calls[at + 2], "ConsoleWrite");
+  }
+}
+
+TEST_F(HostRecordTest, MissingFilesAreCreatedEmptyAndStartUpStillSucceeds) {
+  Load();
+  EXPECT_EQ(hostkit::StartUpResult(), 1);
+  EXPECT_EQ(ConsoleMessages(), (std::vector<std::string>{
+                                   "Loading config ...", "Loading database ...",
+                                   "Loading trivia questions ...",
+                                   "Thank you for using Quizlark by Torvane!",
+                                   "If you are connected to Battle.net, you should rejoin the channel now"}));
+  for (const char* file : {"quizlark.cfg", "triviausers.txt", "triviaquestions.txt"})
+    EXPECT_EQ(ReadFile(file), "") << file;
+}
+
+TEST_F(HostRecordTest, UnloadStopsARunningTimerAndWritesNothing) {
+  WriteFile("triviaquestions.txt", "What is two plus two?*4\r\n");
+  WriteFile("triviausers.txt", "Ann 1 1 0\r\n");
+  Load();
+  hostkit::Command("trivia on");
+  ASSERT_EQ(PlatformArmedTimers(), 1);
+  hostkit::Unload();
+  EXPECT_EQ(PlatformArmedTimers(), 0);
+  EXPECT_EQ(PlatformKillCalls(), 1);
+  EXPECT_EQ(ReadFile("triviausers.txt"), "Ann 1 1 0\r\n");
+}
+
+TEST_F(HostRecordTest, UnloadWithoutAGameMakesNoKillCall) {
+  Load();
+  hostkit::Unload();
+  EXPECT_EQ(PlatformKillCalls(), 0);
+}
+
+TEST_F(HostRecordTest, StateWordsZeroAndZeroStopTheTimer) {
+  WriteFile("triviaquestions.txt", "What is two plus two?*4\r\n");
+  Load();
+  hostkit::Command("trivia on");
+  EXPECT_EQ(hostkit::State(1, 0), 0);
+  EXPECT_EQ(PlatformArmedTimers(), 1);
+  EXPECT_EQ(hostkit::State(0, 0, 5, 5), 0);
+  EXPECT_EQ(PlatformArmedTimers(), 0);
+}
+
+TEST_F(HostRecordTest, AReloadedPlugInStartsFromACleanSlate) {
+  WriteFile("triviaquestions.txt", "What is two plus two?*4\r\n");
+  Load();
+  hostkit::Command("trivia on");
+  hostkit::Unload();
+  Load();
+  hostkit::Command("trivia on");
+  EXPECT_EQ(ConsoleMessages().back(), "Trivia activated. Game starting in 5 seconds...");
+}
+
+TEST_F(HostRecordTest, StartUpSeedsRandWithTheTime) {
+  fakelibc::SetTime(1800000000);
+  Load();
+  EXPECT_EQ(fakelibc::LastSeed(), 1800000000u);
+  EXPECT_EQ(fakelibc::RandCalls(), 767);  // the generator's seed draws, nothing else
+}
+
+}  // namespace
