@@ -1,0 +1,25 @@
+// Display names: the account name cut before its first realm tag in list order.
+#include <gtest/gtest.h>
+
+#include "game/game_state.h"
+#include "game/scoring.h"
+
+namespace {
+
+TEST(DisplayNameTest, RealmTagsAreTriedInTheirOrder) {
+  struct Case {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"Bob#Azeroth", "Bob"},      {"bob#USEast", "bob"},     {"x#asia#useast", "x#asia"},
+      {"#europe", ""},             {"Bob", "Bob"},            {"Ann#Kalimdor#Lordaeron", "Ann#Kalimdor"},
+      {"Cid#northrend", "Cid"},    {"Dee#uswest2", "Dee"},    {"Eve#asi", "Eve#asi"},
+  };
+  for (const Case& c : cases) {
+    char shown[kAccountBufferSize];
+    DisplayName(c.name, shown);
+    EXPECT_STREQ(shown, c.shown) << c.name;
+  }
+}
+
+}  // namespace
