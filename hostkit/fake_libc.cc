@@ -23,7 +23,9 @@ FakeLibc& Fake() {
 
 namespace fakelibc {
 
-void ScriptRand(const std::vector<int>& values) { Fake().script.assign(values.begin(), values.end()); }
+void ScriptRand(const std::vector<int>& values) {
+  Fake().script.assign(values.begin(), values.end());
+}
 
 void ResetRand(uint32_t seed) {
   Fake().script.clear();

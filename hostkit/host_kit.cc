@@ -45,7 +45,8 @@ void QL_CALL SendChat(const char* text, uint32_t) {
   const std::string line = text;
   if (!kit.echoAccount.empty() && line.compare(0, 4, "/me ") == 0)
     kit.pendingPackets.push_back(
-        {bnet::kChatEvent, bnet::ChatEvent(bnet::kEmote, kit.echoAccount, bnet::FoldBlanks(line.substr(4)))});
+        {bnet::kChatEvent,
+         bnet::ChatEvent(bnet::kEmote, kit.echoAccount, bnet::FoldBlanks(line.substr(4)))});
   if (kit.observer) kit.observer(line);
 }
 
@@ -129,7 +130,8 @@ bool Load(const std::string& path, uint32_t recordSize) {
     fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
     return false;
   }
-  auto entry = reinterpret_cast<SetInterfaceInformationFn>(dlsym(kit.library, "SetInterfaceInformation"));
+  auto entry =
+      reinterpret_cast<SetInterfaceInformationFn>(dlsym(kit.library, "SetInterfaceInformation"));
   if (!entry) {
     fprintf(stderr, "%s exports no SetInterfaceInformation\n", path.c_str());
     Unload();
@@ -207,7 +209,9 @@ void Advance(int64_t ms) {
 
 int64_t NowMs() { return PlatformNowMs(); }
 
-int RunDueTimers() { return IntoPlugin([] { return int32_t(PlatformRunDueTimers()); }); }
+int RunDueTimers() {
+  return IntoPlugin([] { return int32_t(PlatformRunDueTimers()); });
+}
 
 void QueuePacket(uint32_t id, const std::string& body) {
   kit.pendingPackets.push_back({id, body});

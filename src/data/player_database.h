@@ -13,11 +13,11 @@
 #include "data/wall_time.h"
 
 struct UserRecord {
-  char* name;      // never empty, no blank, control character or DEL
+  char* name;  // never empty, no blank, control character or DEL
   uint32_t score;
   uint32_t level;  // 0 none, 1 player, 2 or more moderator
   uint32_t streak;
-  int32_t rank;    // 1 + players with a higher score, as of RecomputeRanks
+  int32_t rank;  // 1 + players with a higher score, as of RecomputeRanks
   uint32_t skipVote;
   WallTime lastAnswerTime;
   WallTime lastQueryTime;

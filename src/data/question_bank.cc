@@ -82,7 +82,8 @@ void DestroyQuestionBank() { CreateQuestionBank(); }
 void AddQuestion(const char* question, const char* answer) {
   const size_t questionSize = strlen(question) + 1, answerSize = strlen(answer) + 1;
   if (questionSize == 1 || answerSize == 1) return;
-  auto* record = static_cast<QuestionRecord*>(malloc(sizeof(QuestionRecord) + questionSize + answerSize));
+  auto* record =
+      static_cast<QuestionRecord*>(malloc(sizeof(QuestionRecord) + questionSize + answerSize));
   if (!record) return;
   record->question = reinterpret_cast<char*>(record + 1);
   record->answer = record->question + questionSize;

@@ -10,9 +10,9 @@
 // Milliseconds of the performance counter.
 typedef int64_t MonotonicMs;
 
-constexpr uint32_t kChatBufferSize = 256;     // 255 characters of chat line
-constexpr uint32_t kAccountBufferSize = 64;   // 63 characters of account name
-constexpr uint32_t kAnswerBufferSize = 32;    // answers have 1 to 24 characters
+constexpr uint32_t kChatBufferSize = 256;    // 255 characters of chat line
+constexpr uint32_t kAccountBufferSize = 64;  // 63 characters of account name
+constexpr uint32_t kAnswerBufferSize = 32;   // answers have 1 to 24 characters
 
 // Odds of a random start: back to 1 in 4 on each phrase or random-mode start,
 // falling to 1 in 10 with each random start.
@@ -25,9 +25,9 @@ struct GameState {
   bool modeRandom = false;
   bool timerRunning = false;  // the quiz timer is armed: a game is running
 
-  uint32_t tick = 0;       // step of the question cycle, 0 to 5
-  uint32_t idleCount = 0;  // timed-out cycles since the last guess of the answer's length
-  uint32_t chatLines = 0;  // lines from others since the last ClearQuestion
+  uint32_t tick = 0;             // step of the question cycle, 0 to 5
+  uint32_t idleCount = 0;        // timed-out cycles since the last guess of the answer's length
+  uint32_t chatLines = 0;        // lines from others since the last ClearQuestion
   uint32_t oddsDenominator = 0;  // a random start on a join has odds 1 in this
 
   char expectedEcho[kChatBufferSize] = "";  // last tracked line, awaiting its echo

@@ -113,7 +113,8 @@ void HandlePlayerCommand(const char* account, const char* text) {
   const WallTime now = NowWallTime();
   if (now - game.lastQueryReply > kChannelReplySpacing && AnswerQuery(account, command))
     game.lastQueryReply = now;
-  const bool skippedByVote = EqualsIgnoreCase(command, "skip") && QuestionOpen() && VoteSkip(account);
+  const bool skippedByVote =
+      EqualsIgnoreCase(command, "skip") && QuestionOpen() && VoteSkip(account);
   if (level >= kModeratorLevel) ModeratorCommand(account, command, skippedByVote);
 }
 

@@ -6,9 +6,9 @@
 
 #include "game/rank_names.h"
 
-constexpr uint32_t kCommandSize = 256;     // 255 characters after the trigger
-constexpr uint32_t kTargetNameMax = 25;    // of ".score NAME"
-constexpr uint32_t kRankNumberMax = 4;     // of ".rank N"
+constexpr uint32_t kCommandSize = 256;   // 255 characters after the trigger
+constexpr uint32_t kTargetNameMax = 25;  // of ".score NAME"
+constexpr uint32_t kRankNumberMax = 4;   // of ".rank N"
 
 struct QueryReply {
   uint32_t score = 0;  // 0: no reply

@@ -25,5 +25,6 @@ void GatherNamesAtRank(int32_t rank, NamesAtRank* names) {
   });
   const uint32_t others = names->count - listed;
   if (others > 0)
-    AppendFormat(names->text, sizeof names->text, " (and %u other%s)", others, others > 1 ? "s" : "");
+    AppendFormat(names->text, sizeof names->text, " (and %u other%s)", others,
+                 others > 1 ? "s" : "");
 }

@@ -16,22 +16,47 @@ namespace {
 
 constexpr WallTime kActiveWindow = 600 * kUnitsPerSecond;
 constexpr uint32_t kBonusAfterStreak = 3;  // a streak above this earns a bonus point
-constexpr uint32_t kStreakShown = 4;     // a streak above this is shown and mourned
+constexpr uint32_t kStreakShown = 4;       // a streak above this is shown and mourned
 
 const char* const kEarlyPraise[] = {
-    "EXCELLENT", "GREAT",     "TERRIFIC",   "SUPER",      "SUPERB",
-    "OUTSTANDING", "MARVELOUS", "FANTASTIC", "TREMENDOUS", "AWESOME",
-    "REMARKABLE", "BINGO",     "PHENOMENAL", "PERFECT",
+    "EXCELLENT", "GREAT",      "TERRIFIC", "SUPER",      "SUPERB", "OUTSTANDING", "MARVELOUS",
+    "FANTASTIC", "TREMENDOUS", "AWESOME",  "REMARKABLE", "BINGO",  "PHENOMENAL",  "PERFECT",
 };
 
 const char* const kLaterPraise[] = {
-    "Excellent",     "Great",          "Terrific",          "Super",      "Fantastic",
-    "Awesome",       "Nice",           "Wonderful",         "Beautiful",  "Kudos",
-    "Congrats",      "Bravo",          "Hooray",            "Bingo",      "Perfect",
-    "Nicely done",   "High five",      "That's correct",    "That's exactly it",
-    "Way to go",     "Right on",       "Exactly right",     "Good job",   "Good work",
-    "Good going",    "Good thinking",  "That's right",      "That's it",  "That's great",
-    "Got it",        "Nice going",     "Not bad",           "Nailed it",
+    "Excellent",
+    "Great",
+    "Terrific",
+    "Super",
+    "Fantastic",
+    "Awesome",
+    "Nice",
+    "Wonderful",
+    "Beautiful",
+    "Kudos",
+    "Congrats",
+    "Bravo",
+    "Hooray",
+    "Bingo",
+    "Perfect",
+    "Nicely done",
+    "High five",
+    "That's correct",
+    "That's exactly it",
+    "Way to go",
+    "Right on",
+    "Exactly right",
+    "Good job",
+    "Good work",
+    "Good going",
+    "Good thinking",
+    "That's right",
+    "That's it",
+    "That's great",
+    "Got it",
+    "Nice going",
+    "Not bad",
+    "Nailed it",
 };
 
 const char* const kRealmTags[] = {
@@ -63,7 +88,8 @@ void Announce(const char* account, const ScoreResult& result) {
   char line[kChatBufferSize] = "";
   AppendFormat(line, sizeof line, "/me %s, %s! The answer was: %s (Points: %d Score: %d",
                Praise(result), name, game.currentAnswer, int(shownPoints), int(result.newScore));
-  if (result.streak > kStreakShown) AppendFormat(line, sizeof line, " Streak: %d", int(result.streak));
+  if (result.streak > kStreakShown)
+    AppendFormat(line, sizeof line, " Streak: %d", int(result.streak));
   if (result.rank != 0) AppendFormat(line, sizeof line, " Rank: #%d", int(result.rank));
   AppendFormat(line, sizeof line, ")");
   SayLine(line);

@@ -10,9 +10,8 @@ struct ReadField {
   uint32_t level;
 };
 constexpr ReadField kReadFields[] = {
-    {4, 1},  {8, 1},  {12, 1},  {16, 1},  {20, 1},  {24, 1},  {28, 1},
-    {32, 1}, {36, 1}, {40, 1},  {44, 1},  {48, 1},  {92, 1},  {108, 2},
-    {112, 3}, {116, 3}, {120, 3}, {124, 3}, {128, 3},
+    {4, 1},  {8, 1},  {12, 1}, {16, 1},  {20, 1},  {24, 1},  {28, 1},  {32, 1},  {36, 1},  {40, 1},
+    {44, 1}, {48, 1}, {92, 1}, {108, 2}, {112, 3}, {116, 3}, {120, 3}, {124, 3}, {128, 3},
 };
 
 template <typename Fn>
@@ -27,7 +26,8 @@ void CopyHostRecord(const HostWord* record) {
   const HostWord size = record[SlotOf(kSizeOffset)];
   hostCopies.level = size >= kLevel3RecordSize ? 3 : size >= kLevel2RecordSize ? 2 : 1;
   for (const ReadField& read : kReadFields)
-    if (hostCopies.level >= read.level) hostCopies.field[SlotOf(read.offset)] = record[SlotOf(read.offset)];
+    if (hostCopies.level >= read.level)
+      hostCopies.field[SlotOf(read.offset)] = record[SlotOf(read.offset)];
 }
 
 void HostSendPacket(uint32_t id, const void* body, uint32_t length) {
@@ -47,7 +47,6 @@ void HostConsoleLine(uint32_t colour, const char* line) {
 void HostPeriodic() {
   if (auto periodic = Operation<HostPeriodicFn>(kHostPeriodicOffset)) periodic();
 }
-
 
 HWND HostGetWindow() {
   auto getWindow = Operation<GetHostWindowFn>(kGetHostWindowOffset);

@@ -8,7 +8,7 @@
 #include "host/host_abi.h"
 
 struct HostCopies {
-  uint32_t level = 0;                      // 1, 2 or 3
+  uint32_t level = 0;                     // 1, 2 or 3
   HostWord field[kHostRecordSlots] = {};  // copies by slot; unread slots stay 0
 };
 

@@ -28,7 +28,8 @@ void PrintConsole(uint32_t colour, const char* format, ...) {
   va_end(args);
 
   // The text is cut so that the line still ends in CR LF.
-  constexpr size_t kTextRoom = kConsoleTextSize - 1 - (sizeof kConsolePrefix - 1) - (sizeof kConsoleEnd - 1);
+  constexpr size_t kTextRoom =
+      kConsoleTextSize - 1 - (sizeof kConsolePrefix - 1) - (sizeof kConsoleEnd - 1);
   char line[kConsoleTextSize];
   snprintf(line, sizeof line, "%s%.*s%s", kConsolePrefix, int(kTextRoom), text, kConsoleEnd);
   HostConsoleLine(colour, line);

@@ -1,15 +1,16 @@
 // Wall clock and performance counter for Linux, in the Windows forms the
 // plug-in reads, over either the system clocks or a virtual clock that a
 // host moves by hand so that hours of game pass in milliseconds.
+#include "linux_clock.h"
+
 #include <time.h>
 
-#include "linux_clock.h"
 #include "platform_control.h"
 #include "windows_api.h"
 
 namespace {
 
-constexpr uint64_t kUnitsPerMs = 10000;                  // 100-ns units
+constexpr uint64_t kUnitsPerMs = 10000;                           // 100-ns units
 constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;  // 1970-01-01
 constexpr uint64_t kDefaultVirtualStart = 134116992000000000ULL;  // 2026-01-01
 constexpr int64_t kDefaultFrequency = 10000000;
@@ -31,7 +32,8 @@ int64_t RealMonotonicMs() {
 }
 
 uint64_t NowFileTime() {
-  if (clockState.isVirtual) return clockState.virtualWallStart + uint64_t(clockState.virtualMs) * kUnitsPerMs;
+  if (clockState.isVirtual)
+    return clockState.virtualWallStart + uint64_t(clockState.virtualMs) * kUnitsPerMs;
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   return kUnixEpochAsFileTime + uint64_t(now.tv_sec) * 10000000 + uint64_t(now.tv_nsec) / 100;
@@ -51,7 +53,8 @@ void CivilFromDays(int64_t days, SYSTEMTIME* out) {
   days += 719468;
   const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   const unsigned dayOfEra = unsigned(days - era * 146097);
-  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const unsigned yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
   const unsigned month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
@@ -86,7 +89,9 @@ void PlatformUseVirtualClock(uint64_t wallTime) {
 
 int64_t PlatformNowMs(void) { return platform::ClockNowMs(); }
 
-void PlatformSetCounterFrequency(int64_t countsPerSecond) { clockState.frequency = countsPerSecond; }
+void PlatformSetCounterFrequency(int64_t countsPerSecond) {
+  clockState.frequency = countsPerSecond;
+}
 
 void PlatformFailCounter(bool fail) { clockState.failCounter = fail; }
 

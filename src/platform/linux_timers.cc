@@ -77,7 +77,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC proc) {
     if (!window) id = table.nextThreadId++;
   }
   const UINT period = periodMs < kMinimumPeriodMs ? kMinimumPeriodMs : periodMs;
-  *timer = Timer{true, window, id, period, proc, platform::ClockNowMs() + period, table.nextOrder++};
+  *timer =
+      Timer{true, window, id, period, proc, platform::ClockNowMs() + period, table.nextOrder++};
   return window ? 1 : id;
 }
 

@@ -32,9 +32,9 @@ TEST_F(GameFlowTest, TriviaOnAsksHintsAndTellsTheAnswerAtTheNominalTimes) {
   const int64_t start = hostkit::NowMs();
   EXPECT_EQ(hostkit::Command("trivia on"), 1);
   hostkit::Advance(5000 + 48000 + 18000);
-  EXPECT_THAT(TimedChat(start), ElementsAre(Pair(5, kAsk), Pair(17, "/me Hint: P----"),
-                                            Pair(29, "/me Hint: Pa---"), Pair(41, "/me Hint: Par--"),
-                                            Pair(53, kTimesUp), Pair(71, kAsk)));
+  EXPECT_THAT(TimedChat(start),
+              ElementsAre(Pair(5, kAsk), Pair(17, "/me Hint: P----"), Pair(29, "/me Hint: Pa---"),
+                          Pair(41, "/me Hint: Par--"), Pair(53, kTimesUp), Pair(71, kAsk)));
   EXPECT_EQ(ConsoleMessages().back(), "Asking question 1/1...");
 }
 
@@ -152,7 +152,10 @@ TEST_F(GameFlowTest, OwnNameRules) {
   struct Case {
     std::string channelUser;
     bool isLobby;
-  } cases[] = {{"w#Lobby", true}, {"W#Lobby", false}, {"Lobby", true}, {"Hero*LOBBY", true},
+  } cases[] = {{"w#Lobby", true},
+               {"W#Lobby", false},
+               {"Lobby", true},
+               {"Hero*LOBBY", true},
                {"SomeoneElse", false}};
   for (const Case& c : cases) {
     Reload();
@@ -241,7 +244,8 @@ TEST_F(GameFlowTest, PacketsWithAFlagOrAMalformedBodyChangeNothing) {
   hostkit::Packet(bnet::kChatEvent, answer, 1);
   hostkit::Packet(bnet::kEnterChat, bnet::EnterChat(kAccount, kAccount), 1);
   hostkit::PacketRaw(0, bnet::kChatEvent, answer.data(), 23);  // shorter than the header
-  hostkit::PacketRaw(0, bnet::kChatEvent, answer.data(), uint32_t(answer.size() - 1));  // text unended
+  hostkit::PacketRaw(0, bnet::kChatEvent, answer.data(),
+                     uint32_t(answer.size() - 1));  // text unended
   hostkit::PacketRaw(0, bnet::kChatEvent, nullptr, 0);
   hostkit::Talk(std::string(64, 'n'), "paris");  // no account name is that long
   EXPECT_THAT(ChatTexts(), ElementsAre(kAsk));

@@ -40,7 +40,8 @@ TEST_F(LeadersTest, RankOneLineByTies) {
     std::string users, line;
   } cases[] = {
       {"Ann 1 40 0\r\nBob 1 35 0\r\n", "/me Ann is currently ranked #1 with a score of 40!"},
-      {"Bob 1 40 0\r\nAnn 1 40 0\r\n", "/me Ann and Bob are currently ranked #1 with a score of 40!"},
+      {"Bob 1 40 0\r\nAnn 1 40 0\r\n",
+       "/me Ann and Bob are currently ranked #1 with a score of 40!"},
       {"Cid 1 40 0\r\nBob 1 40 0\r\nAnn 1 40 0\r\n",
        "/me Ann and Bob (and 1 other) are currently ranked #1 with a score of 40!"},
   };
@@ -58,7 +59,8 @@ TEST_F(LeadersTest, TopPlayersLineByRanks) {
       {"Cid 1 20 0\r\nBob 1 35 0\r\nAnn 1 40 0\r\nDee 1 5 0\r\n",
        "/me Top players: #1: Ann (40) #2: Bob (35) #3: Cid (20)"},
       {"Ann 1 40 0\r\n", "/me Top players: #1: Ann (40)"},
-      {"Cid 1 30 0\r\nBob 1 50 0\r\nAnn 1 50 0\r\n", "/me Top players: #1: Ann (50) #1: Bob (50) #3: Cid (30)"},
+      {"Cid 1 30 0\r\nBob 1 50 0\r\nAnn 1 50 0\r\n",
+       "/me Top players: #1: Ann (50) #1: Bob (50) #3: Cid (30)"},
   };
   for (const Case& c : cases) {
     Players(c.users);
@@ -86,7 +88,8 @@ TEST_F(LeadersTest, AnnouncementsComeAtMostEveryTwoHours) {
   hostkit::Advance(kCycleMs);
   int announced = 0;
   for (const std::string& line : ChatTexts())
-    announced += line == "/me Ann is currently ranked #1 with a score of 40!" || line == "/me Top players: #1: Ann (40)";
+    announced += line == "/me Ann is currently ranked #1 with a score of 40!" ||
+                 line == "/me Top players: #1: Ann (40)";
   EXPECT_EQ(announced, 1);
   hostkit::ClearRecording();
   hostkit::Advance(7200000 - kCycleMs);
@@ -124,9 +127,9 @@ TEST_F(ProfileTest, ThePacketLayoutByteForByte) {
   const auto& packets = hostkit::Recorded().packets;
   ASSERT_EQ(packets.size(), 1u);
   EXPECT_EQ(packets[0].id, 0x27u);
-  const std::string expected = std::string("\x01\0\0\0\x02\0\0\0Lobby\0", 14) + "profile\\location" + '\0' +
-                               "profile\\description" + '\0' + "Quizlark by Torvane" + '\0' +
-                               "#1: Ann (40)\r\n" + '\0';
+  const std::string expected = std::string("\x01\0\0\0\x02\0\0\0Lobby\0", 14) +
+                               "profile\\location" + '\0' + "profile\\description" + '\0' +
+                               "Quizlark by Torvane" + '\0' + "#1: Ann (40)\r\n" + '\0';
   EXPECT_EQ(packets[0].body, expected);
   EXPECT_EQ(packets[0].body.size(), 8u + 6 + 17 + 20 + 20 + 15);
 }
@@ -136,7 +139,7 @@ TEST_F(ProfileTest, WritesNeedMoreThanThirtySecondsSinceTheLast) {
   hostkit::Advance(5000);
   hostkit::ClearRecording();
   for (int answer = 0; answer < 5; ++answer) Answer("Ann");  // 20 s apart
-  EXPECT_EQ(hostkit::Recorded().packets.size(), 3u);  // the 1st, 3rd and 5th
+  EXPECT_EQ(hostkit::Recorded().packets.size(), 3u);         // the 1st, 3rd and 5th
 }
 
 TEST_F(ProfileTest, NothingIsWrittenBeforeTheOwnAccountIsKnown) {

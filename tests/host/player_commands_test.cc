@@ -79,10 +79,14 @@ TEST_F(PlayerCommandsTest, PlayersAtARank) {
     std::vector<std::string> reply;
   } cases[] = {
       {"Ann 1 40 0\r\n", ".rank 1", {"/w Ann Ann has score of 40 (rank #1)"}},
-      {"Bob 1 40 0\r\nAnn 1 40 0\r\n", ".rank 1", {"/w Ann Ann and Bob have score of 40 (rank #1)"}},
-      {"Cid 1 40 0\r\nBob 1 40 0\r\nAnn 1 40 0\r\n", ".rank 1",
+      {"Bob 1 40 0\r\nAnn 1 40 0\r\n",
+       ".rank 1",
+       {"/w Ann Ann and Bob have score of 40 (rank #1)"}},
+      {"Cid 1 40 0\r\nBob 1 40 0\r\nAnn 1 40 0\r\n",
+       ".rank 1",
        {"/w Ann Ann and Bob (and 1 other) have score of 40 (rank #1)"}},
-      {"Dee 1 40 0\r\nCid 1 40 0\r\nBob 1 40 0\r\nAnn 1 40 0\r\n", ".rank 1",
+      {"Dee 1 40 0\r\nCid 1 40 0\r\nBob 1 40 0\r\nAnn 1 40 0\r\n",
+       ".rank 1",
        {"/w Ann Ann and Bob (and 2 others) have score of 40 (rank #1)"}},
       {"Bob 1 40 0\r\nAnn 1 40 0\r\n", ".rank 2", {}},  // tied at 1: nobody holds 2
       {"Ann 1 40 0\r\nBob 1 30 0\r\n", ".rank 2nd", {"/w Ann Bob has score of 30 (rank #2)"}},
@@ -100,7 +104,8 @@ TEST_F(PlayerCommandsTest, PlayersAtARank) {
 TEST_F(PlayerCommandsTest, LongTiedNamesAreLeftOutWholeAndCounted) {
   const std::string a(60, 'a'), b(60, 'b');
   Players(b + " 1 40 0\r\n" + a + " 1 40 0\r\n");
-  EXPECT_THAT(Reply(a, ".rank 1"), ElementsAre("/w " + a + " " + a + " (and 1 other) have score of 40 (rank #1)"));
+  EXPECT_THAT(Reply(a, ".rank 1"),
+              ElementsAre("/w " + a + " " + a + " (and 1 other) have score of 40 (rank #1)"));
 }
 
 TEST_F(PlayerCommandsTest, RepliesAreSpacedPerChannelAndPerPlayer) {
@@ -186,9 +191,10 @@ TEST_F(PlayerCommandsTest, ACorrectAnswerIsScoredFirstThenHandledAsACommand) {
   hostkit::EnterChannel(kAccount);
   OpenQuestion();
   fakelibc::ScriptRand({0});
-  EXPECT_THAT(Reply("Ann", ".score"),
-              ElementsAre("/me Welcome aboard, Ann! The answer was: .score (Points: 3 Score: 3 Rank: #1)",
-                          "/w Ann Your score is 3 (rank #1)"));
+  EXPECT_THAT(
+      Reply("Ann", ".score"),
+      ElementsAre("/me Welcome aboard, Ann! The answer was: .score (Points: 3 Score: 3 Rank: #1)",
+                  "/w Ann Your score is 3 (rank #1)"));
 }
 
 }  // namespace

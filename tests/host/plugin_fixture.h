@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bnet_packets.h"
-#include "platform/windows_api.h"
 #include "fake_libc.h"
 #include "host_kit.h"
+#include "platform/windows_api.h"
 
 class PluginTest : public ::testing::Test {
  protected:
@@ -99,7 +99,8 @@ class ChannelTest : public PluginTest {
   void SetUp() override {
     PluginTest::SetUp();
     WriteFile("quizlark.cfg", "name=Lobby\r\n");
-    if (!FileExists("triviaquestions.txt")) WriteFile("triviaquestions.txt", std::string(kQuestion) + "*Paris\r\n");
+    if (!FileExists("triviaquestions.txt"))
+      WriteFile("triviaquestions.txt", std::string(kQuestion) + "*Paris\r\n");
     Load();
     hostkit::EnterChannel(kAccount);
     hostkit::SetEcho(kAccount);

@@ -1,4 +1,5 @@
 // Correct answers: points, streaks, new players, the announcement and the save.
+#include "platform/platform_control.h"
 #include "plugin_fixture.h"
 
 namespace {
@@ -77,16 +78,43 @@ TEST_F(ScoringTest, TenQuestionsWithThreePlayers) {
     std::vector<std::string> lines;
     std::string usersLine;  // the answerer's line in the users file after it
   } turns[] = {
-      {"Ann", 0, {"/me Welcome aboard, Ann! The answer was: Paris (Points: 3 Score: 3 Rank: #1)"}, "Ann 1 3"},
-      {"Bob", 1, {"/me Welcome aboard, Bob! The answer was: Paris (Points: 3 Score: 3 Rank: #1)"}, "Bob 1 3"},
-      {"Cid", 2, {"/me Welcome aboard, Cid! The answer was: Paris (Points: 2 Score: 2 Rank: #3)"}, "Cid 1 2"},
-      {"Ann", 0, {"/me EXCELLENT, Ann! The answer was: Paris (Points: 4 Score: 7 Rank: #1)"}, "Ann 1 7"},
-      {"Ann", 3, {"/me Excellent, Ann! The answer was: Paris (Points: 1 Score: 8 Rank: #1)"}, "Ann 1 8"},
-      {"Ann", 1, {"/me Excellent, Ann! The answer was: Paris (Points: 3 Score: 11 Rank: #1)"}, "Ann 1 11"},
-      {"Ann", 0, {"/me EXCELLENT, Ann! The answer was: Paris (Points: 4 Score: 15 Rank: #1)"}, "Ann 1 15"},
-      {"Ann", 2, {"/me Excellent, Ann! The answer was: Paris (Points: 3 Score: 18 Streak: 5 Rank: #1)"}, "Ann 1 18"},
-      {"Bob", 0, {"/me Ann's streak of 5 was broken by Bob!",
-                  "/me EXCELLENT, Bob! The answer was: Paris (Points: 4 Score: 7 Rank: #2)"}, "Bob 1 7"},
+      {"Ann",
+       0,
+       {"/me Welcome aboard, Ann! The answer was: Paris (Points: 3 Score: 3 Rank: #1)"},
+       "Ann 1 3"},
+      {"Bob",
+       1,
+       {"/me Welcome aboard, Bob! The answer was: Paris (Points: 3 Score: 3 Rank: #1)"},
+       "Bob 1 3"},
+      {"Cid",
+       2,
+       {"/me Welcome aboard, Cid! The answer was: Paris (Points: 2 Score: 2 Rank: #3)"},
+       "Cid 1 2"},
+      {"Ann",
+       0,
+       {"/me EXCELLENT, Ann! The answer was: Paris (Points: 4 Score: 7 Rank: #1)"},
+       "Ann 1 7"},
+      {"Ann",
+       3,
+       {"/me Excellent, Ann! The answer was: Paris (Points: 1 Score: 8 Rank: #1)"},
+       "Ann 1 8"},
+      {"Ann",
+       1,
+       {"/me Excellent, Ann! The answer was: Paris (Points: 3 Score: 11 Rank: #1)"},
+       "Ann 1 11"},
+      {"Ann",
+       0,
+       {"/me EXCELLENT, Ann! The answer was: Paris (Points: 4 Score: 15 Rank: #1)"},
+       "Ann 1 15"},
+      {"Ann",
+       2,
+       {"/me Excellent, Ann! The answer was: Paris (Points: 3 Score: 18 Streak: 5 Rank: #1)"},
+       "Ann 1 18"},
+      {"Bob",
+       0,
+       {"/me Ann's streak of 5 was broken by Bob!",
+        "/me EXCELLENT, Bob! The answer was: Paris (Points: 4 Score: 7 Rank: #2)"},
+       "Bob 1 7"},
   };
   std::vector<int64_t> answered;
   for (const Turn& turn : turns) {
@@ -96,7 +124,8 @@ TEST_F(ScoringTest, TenQuestionsWithThreePlayers) {
     for (const auto& line : hostkit::Recorded().chat)
       if (line.atMs == answeredAt_) said.push_back(line.text);
     EXPECT_EQ(said, turn.lines) << turn.player << " after " << turn.hints << " hints";
-    const std::string expected = turn.usersLine + " " + std::to_string(WallAt(answeredAt_)) + "\r\n";
+    const std::string expected =
+        turn.usersLine + " " + std::to_string(WallAt(answeredAt_)) + "\r\n";
     EXPECT_NE(ReadFile("triviausers.txt").find(expected), std::string::npos) << expected;
   }
   // The tenth question times out; a player asks who leads.
@@ -106,8 +135,9 @@ TEST_F(ScoringTest, TenQuestionsWithThreePlayers) {
   EXPECT_EQ(ChatTexts().back(), "/w Cid Ann has score of 18 (rank #1)");
 
   EXPECT_EQ(ReadFile("triviausers.txt"), "Cid 1 2 " + std::to_string(WallAt(answered[2])) + "\r\n" +
-                                             "Bob 1 7 " + std::to_string(WallAt(answered[8])) + "\r\n" +
-                                             "Ann 1 18 " + std::to_string(WallAt(answered[7])) + "\r\n");
+                                             "Bob 1 7 " + std::to_string(WallAt(answered[8])) +
+                                             "\r\n" + "Ann 1 18 " +
+                                             std::to_string(WallAt(answered[7])) + "\r\n");
   // A profile write needs more than 30 s since the last: the answers at 0,
   // 30, 72, 18, 72, 30, 48, 42 and 18 s intervals wrote five times.
   bnet::ProfileWrite profile;
@@ -150,7 +180,8 @@ TEST_F(ScoringTest, PercentSignsInNamesAndAnswersGoOutUnchanged) {
   StartGame();
   fakelibc::ScriptRand({0});
   hostkit::Talk("50%nBob", "100s");
-  EXPECT_EQ(ChatTexts().back(), "/me Welcome aboard, 50%nBob! The answer was: 100%s (Points: 3 Score: 3 Rank: #1)");
+  EXPECT_EQ(ChatTexts().back(),
+            "/me Welcome aboard, 50%nBob! The answer was: 100%s (Points: 3 Score: 3 Rank: #1)");
 }
 
 TEST_F(ScoringTest, ANameTheUsersFileCannotHoldIsScoredAsNoName) {
@@ -163,10 +194,32 @@ TEST_F(ScoringTest, ANameTheUsersFileCannotHoldIsScoredAsNoName) {
     hostkit::ClearRecording();
     fakelibc::ScriptRand({0});
     hostkit::Talk(name, "paris");
-    EXPECT_THAT(ChatTexts(), ElementsAre("/me EXCELLENT, ! The answer was: Paris (Points: 0 Score: 0)"));
+    EXPECT_THAT(ChatTexts(),
+                ElementsAre("/me EXCELLENT, ! The answer was: Paris (Points: 0 Score: 0)"));
     EXPECT_EQ(ReadFile("triviausers.txt"), "Ann 1 10 0\r\n");
     hostkit::Advance(18000);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class SaveFailureTest : public ChannelTest {};
+
+TEST_F(SaveFailureTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  hostkit::Unload();
+  WriteFile("triviausers.txt", "Ann 1 10 0\r\n");
+  Load();
+  hostkit::EnterChannel(kAccount);
+  hostkit::Command("trivia on");
+  hostkit::Advance(5000);
+  PlatformFailFileReplace(true);
+  hostkit::Talk("Bob", "paris");
+  EXPECT_EQ(hostkit::Recorded().console.back().message, "Could not save triviausers.txt");
+  EXPECT_EQ(hostkit::Recorded().console.back().colour, 4u);
+  EXPECT_EQ(ReadFile("triviausers.txt"), "Ann 1 10 0\r\n");
+  EXPECT_FALSE(FileExists("triviausers.txt.new"));
 }
 
 }  // namespace

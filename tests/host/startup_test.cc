@@ -1,6 +1,6 @@
 // Loading the plug-in as a host does: the record, the hooks, start-up and unload.
-#include "plugin_fixture.h"
 #include "platform/platform_control.h"
+#include "plugin_fixture.h"
 
 namespace {
 
@@ -21,8 +21,11 @@ TEST_F(StartUpTest, PrintsTheStartUpLinesInOrderWithTheirColours) {
                                  std::make_pair(3u, "[Quizlark] Database loaded (2 users)\r\n"),
                                  std::make_pair(1u, "[Quizlark] Loading trivia questions ...\r\n"),
                                  std::make_pair(3u, "[Quizlark] Trivia loaded (2 questions)\r\n"),
-                                 std::make_pair(1u, "[Quizlark] Thank you for using Quizlark by Torvane!\r\n"),
-                                 std::make_pair(4u, "[Quizlark] If you are connected to Battle.net, you should rejoin the channel now\r\n")));
+                                 std::make_pair(
+                                     1u, "[Quizlark] Thank you for using Quizlark by Torvane!\r\n"),
+                                 std::make_pair(4u,
+                                                "[Quizlark] If you are connected to Battle.net, "
+                                                "you should rejoin the channel now\r\n")));
 }
 
 }  // namespace
@@ -55,7 +58,8 @@ TEST_F(HostRecordTest, TheLevelDecidesWhichHostOperationsExist) {
 TEST_F(HostRecordTest, HooksAndContextsAreWrittenAndNothingElse) {
   Load();
   const HostWord* record = hostkit::Record();
-  for (uint32_t offset : {kPacketHookOffset, kStateHookOffset, kCommandHookOffset, kPacketContextOffset})
+  for (uint32_t offset :
+       {kPacketHookOffset, kStateHookOffset, kCommandHookOffset, kPacketContextOffset})
     EXPECT_NE(record[SlotOf(offset)], 0xA0000000u + SlotOf(offset)) << offset;  // written
   const HostWord context = record[SlotOf(kPacketContextOffset)];
   EXPECT_EQ(record[SlotOf(kStateContextOffset)], context);
@@ -80,11 +84,11 @@ TEST_F(HostRecordTest, ConsoleLinesAreBeginColourWriteInThatOrder) {
 TEST_F(HostRecordTest, MissingFilesAreCreatedEmptyAndStartUpStillSucceeds) {
   Load();
   EXPECT_EQ(hostkit::StartUpResult(), 1);
-  EXPECT_EQ(ConsoleMessages(), (std::vector<std::string>{
-                                   "Loading config ...", "Loading database ...",
-                                   "Loading trivia questions ...",
-                                   "Thank you for using Quizlark by Torvane!",
-                                   "If you are connected to Battle.net, you should rejoin the channel now"}));
+  EXPECT_EQ(ConsoleMessages(),
+            (std::vector<std::string>{
+                "Loading config ...", "Loading database ...", "Loading trivia questions ...",
+                "Thank you for using Quizlark by Torvane!",
+                "If you are connected to Battle.net, you should rejoin the channel now"}));
   for (const char* file : {"quizlark.cfg", "triviausers.txt", "triviaquestions.txt"})
     EXPECT_EQ(ReadFile(file), "") << file;
 }

@@ -78,9 +78,9 @@ TEST_F(TriviaCommandTest, TextsThatAreNotTheCommand) {
     int32_t result;
     bool syntaxLine;
   } cases[] = {
-      {"trivia", 0, false},       {"triviaon", 0, false},   {"say trivia on", 0, false},
-      {"TRIVIA on", 1, false},    {"Trivia Random", 1, false}, {"trivia ", 1, true},
-      {"trivia  on", 1, true},    {"trivia on ", 1, true},  {"trivia maybe", 1, true},
+      {"trivia", 0, false},    {"triviaon", 0, false},      {"say trivia on", 0, false},
+      {"TRIVIA on", 1, false}, {"Trivia Random", 1, false}, {"trivia ", 1, true},
+      {"trivia  on", 1, true}, {"trivia on ", 1, true},     {"trivia maybe", 1, true},
   };
   for (const Case& c : cases) {
     hostkit::ClearRecording();
@@ -88,7 +88,8 @@ TEST_F(TriviaCommandTest, TextsThatAreNotTheCommand) {
     const auto messages = ConsoleMessages();
     EXPECT_EQ(messages.size(), c.result ? 1u : 0u) << c.text;
     if (!messages.empty()) {
-      EXPECT_EQ(messages.back() == "The syntax of this command is: /trivia <on/off/auto/random>", c.syntaxLine)
+      EXPECT_EQ(messages.back() == "The syntax of this command is: /trivia <on/off/auto/random>",
+                c.syntaxLine)
           << c.text;
     }
     hostkit::Command("trivia off");

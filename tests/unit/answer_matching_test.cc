@@ -1,4 +1,6 @@
 // Matching guesses against the answer, and the hint masks.
+#include "game/answer_matching.h"
+
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -6,7 +8,6 @@
 
 #include "data/text.h"
 #include "fake_libc.h"
-#include "game/answer_matching.h"
 #include "game/game_state.h"
 
 namespace {
@@ -14,7 +15,9 @@ namespace {
 class AnswerMatchingTest : public ::testing::Test {
  protected:
   void SetUp() override { game = GameState(); }
-  static void Open(const char* answer) { CopyText(game.currentAnswer, sizeof game.currentAnswer, answer); }
+  static void Open(const char* answer) {
+    CopyText(game.currentAnswer, sizeof game.currentAnswer, answer);
+  }
 };
 
 TEST_F(AnswerMatchingTest, GuessTable) {
@@ -26,17 +29,17 @@ TEST_F(AnswerMatchingTest, GuessTable) {
       {"New York", "new york", true},
       {"New York", "NEWYORK", true},
       {"New York", "new-york!!", true},
-      {"Paris", "its paris", true},             // 3 extra letters
-      {"Paris", "it is paris", false},          // 4 extra
+      {"Paris", "its paris", true},     // 3 extra letters
+      {"Paris", "it is paris", false},  // 4 extra
       {"Paris", "Paris France", false},
       {"Paris", "the answer is paris", false},
-      {"Paris", "parish", true},                // inside a longer word
-      {"Paris", "comparison", false},           // 5 letters longer
+      {"Paris", "parish", true},       // inside a longer word
+      {"Paris", "comparison", false},  // 5 letters longer
       {"Paris", "Lyons", false},
-      {"Caf\xE9", "caf", true},                 // high bytes dropped on both sides
+      {"Caf\xE9", "caf", true},  // high bytes dropped on both sides
       {"Caf\xE9", "cafe", true},
       {"Caf\xE9", "caf\xC9", true},
-      {"?!", "", true},                         // no letters: any short guess wins
+      {"?!", "", true},  // no letters: any short guess wins
       {"?!", "abc", true},
       {"?!", "abcd", false},
       {"x-ray", "xray", true},
@@ -102,8 +105,8 @@ TEST(HintMaskTest, EachHintUncoversAThirdOfWhatIsStillHidden) {
     int letters;
     size_t after[3];
   } table[] = {
-      {1, {1, 1, 1}}, {2, {1, 1, 1}}, {3, {2, 1, 1}},     {4, {3, 2, 1}},
-      {5, {4, 3, 2}}, {6, {4, 3, 2}}, {10, {7, 5, 4}},    {24, {16, 11, 8}},
+      {1, {1, 1, 1}}, {2, {1, 1, 1}}, {3, {2, 1, 1}},  {4, {3, 2, 1}},
+      {5, {4, 3, 2}}, {6, {4, 3, 2}}, {10, {7, 5, 4}}, {24, {16, 11, 8}},
   };
   fakelibc::ResetRand(11);
   for (const Row& row : table) {

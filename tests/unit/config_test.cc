@@ -1,7 +1,8 @@
 // The configuration file: keys as prefixes in any case, later lines win.
+#include "data/config.h"
+
 #include <string>
 
-#include "data/config.h"
 #include "data_fixture.h"
 
 namespace {
@@ -23,15 +24,15 @@ TEST_F(ConfigTest, KeyTable) {
   } cases[] = {
       {"name=Lobby\r\ntrigger=!\r\n", "Lobby", '!'},
       {"NAME=Lobby\nTrigger=#\n", "Lobby", '#'},
-      {" name=Lobby\n", "", '.'},                          // a blank before the key
-      {"name= Lobby \n", " Lobby ", '.'},                  // blanks after '=' belong to the value
+      {" name=Lobby\n", "", '.'},          // a blank before the key
+      {"name= Lobby \n", " Lobby ", '.'},  // blanks after '=' belong to the value
       {"name=" + std::string(40, 'x') + "\n", std::string(32, 'x'), '.'},
-      {"name=LongerName\nname=Bob\n", "Bob", '.'},         // later and shorter wins
+      {"name=LongerName\nname=Bob\n", "Bob", '.'},  // later and shorter wins
       {"name=Bob\nname=\n", "", '.'},
       {"trigger=!?\n", "", '!'},
-      {"trigger=\n", "", '\0'},                            // no line is a command then
+      {"trigger=\n", "", '\0'},  // no line is a command then
       {"related=anything\nrelated=\n", "", '.'},
-      {"name=Lobby", "Lobby", '.'},                        // no line end at all
+      {"name=Lobby", "Lobby", '.'},  // no line end at all
       {"nam=Lobby\nname\n", "", '.'},
   };
   for (const Case& c : cases) {

@@ -11,9 +11,9 @@ TEST(DisplayNameTest, RealmTagsAreTriedInTheirOrder) {
     const char* name;
     const char* shown;
   } cases[] = {
-      {"Bob#Azeroth", "Bob"},      {"bob#USEast", "bob"},     {"x#asia#useast", "x#asia"},
-      {"#europe", ""},             {"Bob", "Bob"},            {"Ann#Kalimdor#Lordaeron", "Ann#Kalimdor"},
-      {"Cid#northrend", "Cid"},    {"Dee#uswest2", "Dee"},    {"Eve#asi", "Eve#asi"},
+      {"Bob#Azeroth", "Bob"},   {"bob#USEast", "bob"},  {"x#asia#useast", "x#asia"},
+      {"#europe", ""},          {"Bob", "Bob"},         {"Ann#Kalimdor#Lordaeron", "Ann#Kalimdor"},
+      {"Cid#northrend", "Cid"}, {"Dee#uswest2", "Dee"}, {"Eve#asi", "Eve#asi"},
   };
   for (const Case& c : cases) {
     char shown[kAccountBufferSize];

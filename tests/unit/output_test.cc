@@ -1,4 +1,6 @@
 // Console and chat output: the calls made, the bounds, no outside formats.
+#include "host/output.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 
 #include "game/game_state.h"
 #include "host/host_record.h"
-#include "host/output.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ class OutputTest : public ::testing::Test {
 
 TEST_F(OutputTest, ConsoleLineIsBeginColourWrite) {
   PrintConsole(7, "Asking question %d/%d...", 3, 10);
-  EXPECT_THAT(calls, ElementsAre("begin", "colour 7", "write [Quizlark] Asking question 3/10...\r\n"));
+  EXPECT_THAT(calls,
+              ElementsAre("begin", "colour 7", "write [Quizlark] Asking question 3/10...\r\n"));
 }
 
 TEST_F(OutputTest, ConsoleLineIsCutAndStillEndsTheLine) {

@@ -91,7 +91,8 @@ TEST_F(PlayerDatabaseTest, RecomputeMatchesTheRuleForManyScores) {
     AddPlayer(("p" + std::to_string(i)).c_str(), 1, scores.back(), 0);
   }
   RecomputeRanks();
-  ForEach(playerDatabase.list, [&](UserRecord* r) { EXPECT_EQ(r->rank, RankOf(r->score, scores)) << r->name; });
+  ForEach(playerDatabase.list,
+          [&](UserRecord* r) { EXPECT_EQ(r->rank, RankOf(r->score, scores)) << r->name; });
 }
 
 TEST_F(PlayerDatabaseTest, AMissingFileIsCreatedEmpty) {

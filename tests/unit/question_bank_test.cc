@@ -18,7 +18,9 @@ class QuestionBankTest : public DataTest {
   // The bank's questions and answers, question number 1 first.
   static std::vector<std::pair<std::string, std::string>> Bank() {
     std::vector<std::pair<std::string, std::string>> bank;
-    ForEach(questionBank.list, [&](QuestionRecord* r) { bank.push_back({r->question, r->answer}); });
+    ForEach(questionBank.list, [&](QuestionRecord* r) {
+      bank.push_back({r->question, r->answer});
+    });
     return bank;
   }
 };
@@ -64,7 +66,8 @@ TEST_F(QuestionBankTest, EachLineIsJudgedByItsParts) {
 TEST_F(QuestionBankTest, SplitsAtTheFirstStarAndTrimsNothing) {
   WriteFile(kQuestionFile, "What comes first? *A*B\r\nWith CR LF ends?* answer \r\n");
   LoadQuestions();
-  EXPECT_THAT(Bank(), ElementsAre(Pair("With CR LF ends?", " answer "), Pair("What comes first? ", "A*B")));
+  EXPECT_THAT(Bank(),
+              ElementsAre(Pair("With CR LF ends?", " answer "), Pair("What comes first? ", "A*B")));
 }
 
 TEST_F(QuestionBankTest, LinesLoadInReverseOrder) {
@@ -95,14 +98,11 @@ TEST_F(QuestionBankTest, DrawsTheBlockFirstThenThePositionInIt) {
   struct Case {
     uint32_t count, first, second, number;
   } cases[] = {
-      {1, 12345, 0, 1},
-      {10, 23, 0, 4},                   // one draw: 23 mod 10 + 1
-      {32767, 32767, 0, 1},
-      {32768, 0, 5, 6},                 // block 0 of 2, position 5
-      {32768, 1, 5, 32768},             // block 1 holds one question
-      {32768, 3, 32766, 32768},
-      {65534, 1, 32766, 65534},         // two whole blocks, never a third
-      {65535, 2, 0, 65535},             // the third block holds one
+      {1, 12345, 0, 1},         {10, 23, 0, 4},            // one draw: 23 mod 10 + 1
+      {32767, 32767, 0, 1},     {32768, 0, 5, 6},          // block 0 of 2, position 5
+      {32768, 1, 5, 32768},                                // block 1 holds one question
+      {32768, 3, 32766, 32768}, {65534, 1, 32766, 65534},  // two whole blocks, never a third
+      {65535, 2, 0, 65535},                                // the third block holds one
   };
   uint32_t loaded = 0;
   for (const Case& c : cases) {
@@ -112,7 +112,8 @@ TEST_F(QuestionBankTest, DrawsTheBlockFirstThenThePositionInIt) {
       loaded = c.count;
     }
     ScriptGenerator(c.first, c.second);
-    EXPECT_EQ(DrawnNumber(c.count), c.number) << c.count << " questions, draws " << c.first << ", " << c.second;
+    EXPECT_EQ(DrawnNumber(c.count), c.number)
+        << c.count << " questions, draws " << c.first << ", " << c.second;
   }
 }
 

@@ -1,8 +1,9 @@
 // The quiz timer on the platform's timer table, and the two clocks.
+#include "host/quiz_timer.h"
+
 #include <gtest/gtest.h>
 
 #include "game/game_state.h"
-#include "host/quiz_timer.h"
 #include "platform/platform_control.h"
 
 namespace {

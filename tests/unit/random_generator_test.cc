@@ -1,9 +1,10 @@
 // The R250/521 generator: its seeded state and its steps.
+#include "data/random_generator.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "data/random_generator.h"
 #include "fake_libc.h"
 
 namespace {
@@ -35,9 +36,9 @@ TEST(RandomGeneratorTest, DrawsAreTakenInTheirOrder) {
   fakelibc::ScriptRand(draws);
   SeedGenerator();
   const RandomGenerator& g = randomGenerator;
-  EXPECT_EQ(g.r521Buffer[520], 0u);       // first draw
-  EXPECT_EQ(g.r521Buffer[250], 270u);     // 271st
-  EXPECT_EQ(g.r250Buffer[248], 271u);     // then pairs from word 248 down
+  EXPECT_EQ(g.r521Buffer[520], 0u);    // first draw
+  EXPECT_EQ(g.r521Buffer[250], 270u);  // 271st
+  EXPECT_EQ(g.r250Buffer[248], 271u);  // then pairs from word 248 down
   EXPECT_EQ(g.r521Buffer[248], 272u);
   EXPECT_EQ(g.r521Buffer[31], 706u);
   EXPECT_EQ(g.r250Buffer[29], 707u | 1);  // the last 60 draws, masked

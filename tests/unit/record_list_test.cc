@@ -1,10 +1,10 @@
 // The record list: insertion at the front, one cursor, removal by identity.
+#include "data/record_list.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "data/record_list.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The text helpers: ASCII-only case folding, bounded writes, echo folding.
-#include <gtest/gtest.h>
-
 #include "data/text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
