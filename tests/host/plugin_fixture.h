@@ -3,14 +3,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../common/scratch_directory.h"
 #include "bnet_packets.h"
 #include "fake_libc.h"
 #include "host_kit.h"
@@ -18,33 +15,13 @@
 
 class PluginTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quizlark-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
-    fakelibc::ResetRand();
-  }
+  void SetUp() override { fakelibc::ResetRand(); }
 
   void TearDown() override {
     hostkit::Unload();
     hostkit::SetEcho("");
     hostkit::SetChatObserver(nullptr);
-    if (chdir("/tmp") == 0) system(("rm -rf '" + directory_ + "'").c_str());
   }
-
-  static void WriteFile(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
-  }
-
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-
-  static bool FileExists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
   // Loads the plug-in; fails the test when it cannot.
   static void Load(uint32_t recordSize = kLevel3RecordSize) {
@@ -86,7 +63,7 @@ class PluginTest : public ::testing::Test {
     return false;
   }
 
-  std::string directory_;
+  ScratchDirectory directory_;
 };
 
 // A plug-in in a channel: the configured account "Lobby" has entered it, the

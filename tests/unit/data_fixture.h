@@ -2,13 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
-
+#include "../common/scratch_directory.h"
 #include "data/player_database.h"
 #include "data/question_bank.h"
 #include "game/game_state.h"
@@ -17,10 +12,6 @@
 class DataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quizlark-unit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
     PlatformReset();
     game = GameState();
     CreateQuestionBank();
@@ -31,19 +22,7 @@ class DataTest : public ::testing::Test {
     DestroyQuestionBank();
     DestroyPlayerDatabase();
     PlatformReset();
-    if (chdir("/tmp") == 0) system(("rm -rf '" + directory_ + "'").c_str());
   }
 
-  static void WriteFile(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
-  }
-
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-
-  std::string directory_;
+  ScratchDirectory directory_;
 };
