@@ -49,7 +49,7 @@ bool Check(bool condition, const char* format, ...) {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string ReadFile(const char* name) {
+std::string ReadText(const char* name) {
   std::string content;
   if (FILE* file = fopen(name, "rb")) {
     char buffer[4096];
@@ -60,7 +60,7 @@ std::string ReadFile(const char* name) {
   return content;
 }
 
-bool WriteFile(const char* name, const char* content) {
+bool WriteText(const char* name, const char* content) {
   FILE* file = fopen(name, "wb");
   if (!file) return false;
   const bool written = fputs(content, file) >= 0;
@@ -69,6 +69,45 @@ bool WriteFile(const char* name, const char* content) {
 
 bool FileAttributes(const char* name, WIN32_FILE_ATTRIBUTE_DATA* data) {
   return GetFileAttributesExA(name, GetFileExInfoStandard, data);
+}
+
+std::string OwnFileName() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  const std::string full(path, length < sizeof path ? length : 0);
+  return full.substr(full.find_last_of("\\/") + 1);
+}
+
+// Names, sorted, as "a b c".
+std::string Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + name;
+  return joined;
+}
+
+std::vector<std::string> FolderFiles() {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA("*", &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// The working directory must hold exactly these files.
+bool CheckFolder(const std::vector<std::string>& expected) {
+  const std::string found = Sorted(FolderFiles()), wanted = Sorted(expected);
+  return Check(found == wanted, "the working directory holds %s, expected %s", found.c_str(),
+               wanted.c_str());
+}
+
+std::string Describe(const ConsoleLines& lines, size_t i) {
+  if (i >= lines.size()) return "(none)";
+  return "(colour " + std::to_string(lines[i].first) + ") " + lines[i].second;
 }
 
 // The console lines written since `from` must be exactly `expected`, each
@@ -84,22 +123,23 @@ bool CheckConsoleSince(size_t from, const ConsoleLines& expected) {
       return false;
     written.push_back({console[i].colour, console[i].message});
   }
-  bool same = written == expected;
-  for (size_t i = 0; !same && i < std::max(written.size(), expected.size()); ++i)
-    Check(false, "console line %u: written %s, expected %s", unsigned(i),
-          i < written.size() ? written[i].second.c_str() : "(none)",
-          i < expected.size() ? expected[i].second.c_str() : "(none)");
-  return same;
+  if (written == expected) return true;
+  for (size_t i = 0; i < std::max(written.size(), expected.size()); ++i)
+    if (Describe(written, i) != Describe(expected, i))
+      Check(false, "console line %u: written %s, expected %s", unsigned(i),
+            Describe(written, i).c_str(), Describe(expected, i).c_str());
+  return false;
 }
 
 bool CheckStartUp(const winhost::ChatLine*) {
   WIN32_FILE_ATTRIBUTE_DATA config, users;
-  return CheckConsoleSince(0, {{1, "Loading config ..."},
-                               {1, "Loading database ..."},
-                               {1, "Loading trivia questions ..."},
-                               {3, "Trivia loaded (1 questions)"},
-                               {1, "Thank you for using Quizlark by Torvane!"},
-                               {4, "If you are connected to Battle.net, you should rejoin the channel now"}}) &&
+  return CheckConsoleSince(
+             0, {{1, "Loading config ..."},
+                 {1, "Loading database ..."},
+                 {1, "Loading trivia questions ..."},
+                 {3, "Trivia loaded (1 questions)"},
+                 {1, "Thank you for using Quizlark by Torvane!"},
+                 {4, "If you are connected to Battle.net, you should rejoin the channel now"}}) &&
          Check(winhost::Recorded().windowCalls > 0, "start-up never asked for the host window") &&
          Check(FileAttributes(kConfigFile, &config) && config.nFileSizeLow == 0,
                "%s was not created empty in the working directory", kConfigFile) &&
@@ -108,6 +148,8 @@ bool CheckStartUp(const winhost::ChatLine*) {
 }
 
 bool TriviaOn(const winhost::ChatLine*) {
+  // A state change other than 0, 0 (here: connected) leaves the game alone.
+  if (!Check(winhost::State(1, 1, 0, 0) == 0, "the state hook did not return 0")) return false;
   winhost::Packet(bnet::kChatEvent, bnet::ChatEvent(bnet::kChannel, kOwnAccount, "Trivia"));
   winhost::SetEcho(kOwnAccount);
   const size_t before = winhost::Recorded().console.size();
@@ -124,7 +166,8 @@ bool CheckQuestion(const winhost::ChatLine* line) {
 bool CheckHint(const winhost::ChatLine* line) {
   const std::string mask = line->text.substr(sizeof "/me Hint: " - 1);
   bool shaped = mask.size() == sizeof kAnswer - 1;
-  for (size_t i = 0; shaped && i < mask.size(); ++i) shaped = mask[i] == '-' || mask[i] == kAnswer[i];
+  for (size_t i = 0; shaped && i < mask.size(); ++i)
+    shaped = mask[i] == '-' || mask[i] == kAnswer[i];
   return Check(shaped, "the hint does not mask %s", kAnswer) &&
          Check(winhost::Recorded().quizTimerExpiries == 2,
                "the hint did not come from the quiz timer on the host window");
@@ -132,7 +175,7 @@ bool CheckHint(const winhost::ChatLine* line) {
 
 // "Alice 1 2 <time of the answer>\r\n": the new player, written with CR LF.
 bool CheckUsersFile() {
-  const std::string users = ReadFile(kUsersFile);
+  const std::string users = ReadText(kUsersFile);
   const std::string prefix = std::string(kPlayer) + " 1 2 ";
   if (!Check(StartsWith(users, prefix.c_str()) && users.size() > prefix.size() + 2 &&
                  users.compare(users.size() - 2, 2, "\r\n") == 0 &&
@@ -169,9 +212,9 @@ bool Answer(const winhost::ChatLine*) {
   const size_t packetsBefore = winhost::Recorded().packets.size();
   winhost::Packet(bnet::kChatEvent, bnet::ChatEvent(bnet::kTalk, kPlayer, "paris"));
   // After the first hint with nobody else active: 3 points less the lone-player point.
-  return Check(chat.size() == chatBefore + 1 &&
-                   chat.back().text ==
-                       "/me Welcome aboard, Alice! The answer was: Paris (Points: 2 Score: 2 Rank: #1)",
+  return Check(chat.size() == chatBefore + 1 && chat.back().text ==
+                                                    "/me Welcome aboard, Alice! The answer was: "
+                                                    "Paris (Points: 2 Score: 2 Rank: #1)",
                "no announcement of the correct answer") &&
          CheckUsersFile() && CheckProfile(packetsBefore);
 }
@@ -202,8 +245,8 @@ Snapshot TakeSnapshot() {
   const winhost::Recording& recorded = winhost::Recorded();
   WIN32_FILE_ATTRIBUTE_DATA users = {};
   FileAttributes(kUsersFile, &users);
-  return {recorded.console.size(), recorded.chat.size(), recorded.packets.size(),
-          recorded.quizTimerExpiries, ReadFile(kUsersFile), users.ftLastWriteTime};
+  return {recorded.console.size(),    recorded.chat.size(), recorded.packets.size(),
+          recorded.quizTimerExpiries, ReadText(kUsersFile), users.ftLastWriteTime};
 }
 
 bool Unchanged(const Snapshot& was, const Snapshot& is) {
@@ -222,12 +265,14 @@ bool FreeThePlugin(const winhost::ChatLine*) {
 
 bool CheckQuiet(const winhost::ChatLine*) {
   return Unchanged(beforeUnload, TakeSnapshot()) &&
-         Check(!winhost::KillQuizTimer(), "the library's detach left the quiz timer armed");
+         Check(!winhost::KillQuizTimer(), "the library's detach left the quiz timer armed") &&
+         CheckFolder({OwnFileName(), kLibrary, kQuestionsFile, kUsersFile, kConfigFile});
 }
 
-// A step runs `afterMs` after the previous one; a step with a cue instead
-// runs when the plug-in's next chat line arrives, which must begin with the
-// cue and come between `afterMs` and `withinMs` after the previous step.
+// A step runs `afterMs` after the previous one, when the plug-in has said
+// nothing in between; a step with a cue instead runs when the plug-in's next
+// chat line arrives, which must begin with the cue and come between `afterMs`
+// and `withinMs` after the previous step.
 struct Step {
   const char* what;
   int64_t afterMs;
@@ -238,7 +283,7 @@ struct Step {
 
 constexpr Step kSteps[] = {
     {"start-up: console lines, and the files it created", 0, nullptr, 0, CheckStartUp},
-    {"the server reports the channel; /trivia on", 0, nullptr, 0, TriviaOn},
+    {"the host connects, the server reports the channel; /trivia on", 0, nullptr, 0, TriviaOn},
     {"the question, 5 s after /trivia on", 4900, "/me Q: ", 9000, CheckQuestion},
     {"the first hint, 12 s after the question came back", 11900, "/me Hint: ", 16000, CheckHint},
     {"Alice answers correctly", 1000, nullptr, 0, Answer},
@@ -273,10 +318,11 @@ bool CueArrived(const Step& step, int64_t now, const winhost::ChatLine** cue, bo
   }
   *cue = &chat[script.chatSeen];
   const int64_t elapsed = (*cue)->atMs - script.lastMs;
-  *failed = !Check(StartsWith((*cue)->text, step.cue), "%s: unexpected line", step.what) ||
-            !Check(elapsed >= step.afterMs && elapsed <= step.withinMs,
-                   "%s: came after %.3f s, expected from %.1f to %.1f s", step.what,
-                   double(elapsed) / 1000, double(step.afterMs) / 1000, double(step.withinMs) / 1000);
+  *failed =
+      !Check(StartsWith((*cue)->text, step.cue), "%s: unexpected line", step.what) ||
+      !Check(elapsed >= step.afterMs && elapsed <= step.withinMs,
+             "%s: came after %.3f s, expected from %.1f to %.1f s", step.what,
+             double(elapsed) / 1000, double(step.afterMs) / 1000, double(step.withinMs) / 1000);
   return !*failed;
 }
 
@@ -293,6 +339,9 @@ void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
     }
   } else if (now - script.lastMs < step.afterMs) {
     return;
+  } else if (!Check(winhost::Recorded().chat.size() == script.chatSeen,
+                    "%s: the plug-in said something unexpected", step.what)) {
+    return Finish(false);
   }
   printf("%8.3f  step      %s\n", double(now) / 1000, step.what);
   if (!step.run(cue) || !winhost::Recorded().faults.empty()) return Finish(false);
@@ -305,12 +354,14 @@ void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
 
 int main() {
   setvbuf(stdout, nullptr, _IONBF, 0);
-  if (!Check(WriteFile(kQuestionsFile, kQuestions), "cannot write %s", kQuestionsFile) ||
-      !Check(winhost::CreateHostWindow(), "cannot create the message-only window (error %lu)",
-             GetLastError()) ||
-      !winhost::Load(kLibrary) || !Check(winhost::Recorded().faults.empty(), "start-up faulted"))
+  // The plug-in needs nothing beside it but the files it creates itself.
+  if (!CheckFolder({OwnFileName(), kLibrary}) ||
+      !Check(WriteText(kQuestionsFile, kQuestions), "cannot write %s", kQuestionsFile) ||
+      !winhost::CreateHostWindow() || !winhost::Load(kLibrary) ||
+      !Check(winhost::Recorded().faults.empty(), "start-up faulted"))
     return 1;
   script.lastMs = winhost::NowMs();
   SetTimer(winhost::Window(), kScriptTimer, kScriptPollMs, ScriptTick);
-  return winhost::RunMessageLoop();
+  const int code = winhost::RunMessageLoop();
+  return code == 0 && winhost::Recorded().faults.empty() ? 0 : 1;
 }

@@ -2,15 +2,14 @@
 
 static_assert(sizeof(void*) == 4, "the host contract is 32-bit");
 
-extern "C" int32_t MeasuredCall(const void* function, const uint32_t* args, uint32_t count,
-                                uint32_t* bytesLeft);
+namespace {
 
-// esi and edi are preserved by callees of either convention, so edi keeps the
-// stack pointer from before the arguments across the call.
-asm(R"(
-    .text
-    .globl _MeasuredCall
-_MeasuredCall:
+// MeasuredCall(function, args, count, bytesLeft), itself __cdecl. esi and edi
+// are preserved by callees of either convention, so edi keeps the stack
+// pointer from before the arguments across the call.
+__attribute__((naked, noinline)) int32_t MeasuredCall(const void*, const uint32_t*, uint32_t,
+                                                      uint32_t*) {
+  asm(R"(
     pushl %ebp
     movl %esp, %ebp
     pushl %esi
@@ -32,7 +31,10 @@ _MeasuredCall:
     popl %esi
     popl %ebp
     ret
-)");
+  )");
+}
+
+}  // namespace
 
 StdcallResult CallStdcall(const void* function, const uint32_t* args, uint32_t count) {
   StdcallResult result = {0, 0};

@@ -1,7 +1,6 @@
 #include "windows_host.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include "bnet_packets.h"
 #include "host/host_abi.h"
@@ -15,9 +14,16 @@ constexpr char kConsolePrefix[] = "[Quizlark] ";
 constexpr char kConsoleEnd[] = "\r\n";
 constexpr char kEmotePrefix[] = "/me ";
 constexpr UINT kServerEcho = WM_APP + 1;  // lParam: the emote's text, owned by the message
-constexpr UINT_PTR kQuizTimerId = 100;      // the plug-in's timer on the host window
+constexpr UINT_PTR kQuizTimerId = 100;    // the plug-in's timer on the host window
+
+int64_t CounterNow() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
 
 struct Host {
+  int64_t start = CounterNow();  // the performance counter when the host started
   HWND window = nullptr;
   HMODULE library = nullptr;
   HostWord record[kHostRecordSlots] = {};
@@ -40,7 +46,8 @@ void Fault(const std::string& fault) {
 }
 
 void QL_CALL SendPacket(uint32_t id, const void* body, uint32_t length) {
-  host.recording.packets.push_back({NowMs(), id, std::string(static_cast<const char*>(body), length)});
+  host.recording.packets.push_back(
+      {NowMs(), id, std::string(static_cast<const char*>(body), length)});
   char what[40];
   snprintf(what, sizeof what, "0x%02X, %u bytes", unsigned(id), unsigned(length));
   Transcript("packet", what);
@@ -52,7 +59,8 @@ void QL_CALL SendChat(const char* text, uint32_t) {
   host.recording.chat.push_back({NowMs(), text});
   Transcript("chat", text);
   const std::string line = text;
-  if (host.echoAccount.empty() || line.compare(0, sizeof kEmotePrefix - 1, kEmotePrefix) != 0) return;
+  if (host.echoAccount.empty() || line.compare(0, sizeof kEmotePrefix - 1, kEmotePrefix) != 0)
+    return;
   auto* echo = new std::string(bnet::FoldBlanks(line.substr(sizeof kEmotePrefix - 1)));
   if (!PostMessageA(host.window, kServerEcho, 0, reinterpret_cast<LPARAM>(echo))) delete echo;
 }
@@ -137,15 +145,10 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 int64_t NowMs() {
-  static LARGE_INTEGER start = [] {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-  }();
   LARGE_INTEGER now, frequency;
   QueryPerformanceCounter(&now);
   QueryPerformanceFrequency(&frequency);
-  return (now.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart;
+  return (now.QuadPart - host.start) * 1000 / frequency.QuadPart;
 }
 
 bool CreateHostWindow() {
@@ -153,9 +156,14 @@ bool CreateHostWindow() {
   windowClass.lpfnWndProc = WindowProcedure;
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.lpszClassName = "QuizlarkTestHost";
-  if (!RegisterClassA(&windowClass)) return false;
+  if (!RegisterClassA(&windowClass)) {
+    fprintf(stderr, "cannot register the window class: error %lu\n", GetLastError());
+    return false;
+  }
   host.window = CreateWindowExA(0, windowClass.lpszClassName, "Quizlark test host", 0, 0, 0, 0, 0,
                                 HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
+  if (!host.window)
+    fprintf(stderr, "cannot create the message-only window: error %lu\n", GetLastError());
   return host.window != nullptr;
 }
 
@@ -198,6 +206,11 @@ int32_t Packet(uint32_t id, const std::string& body) {
   return CallPlugin("PacketHook", host.record[SlotOf(kPacketHookOffset)], args, 5);
 }
 
+int32_t State(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  const uint32_t args[] = {a, b, c, d, uint32_t(host.record[SlotOf(kStateContextOffset)])};
+  return CallPlugin("StateHook", host.record[SlotOf(kStateHookOffset)], args, 5);
+}
+
 int32_t Command(const char* text) {
   const uint32_t args[] = {Arg(text), 0, 0, uint32_t(host.record[SlotOf(kCommandContextOffset)])};
   return CallPlugin("CommandHook", host.record[SlotOf(kCommandHookOffset)], args, 4);
@@ -211,8 +224,10 @@ bool KillQuizTimer() { return KillTimer(host.window, kQuizTimerId); }
 
 int RunMessageLoop() {
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (message.message == WM_TIMER && message.hwnd == host.window && message.wParam == kQuizTimerId) {
+  BOOL got;
+  while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
+    if (message.message == WM_TIMER && message.hwnd == host.window &&
+        message.wParam == kQuizTimerId) {
       ++host.recording.quizTimerExpiries;
       // Its callback lies in the plug-in: once unloaded, that code is gone.
       if (!host.library) {
@@ -222,7 +237,7 @@ int RunMessageLoop() {
     }
     DispatchMessageA(&message);
   }
-  return int(message.wParam);
+  return got == 0 ? int(message.wParam) : 1;
 }
 
 }  // namespace winhost

@@ -6,9 +6,8 @@
 // after the call that sent them has returned.
 #pragma once
 
-#include <windows.h>
-
 #include <stdint.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -37,15 +36,16 @@ struct Recording {
   std::vector<ConsoleLine> console;
   std::vector<ChatLine> chat;
   std::vector<SentPacket> packets;
-  int windowCalls = 0;         // GetHostWindow
-  int quizTimerExpiries = 0;   // WM_TIMER of the plug-in's timer on the host window
+  int windowCalls = 0;              // GetHostWindow
+  int quizTimerExpiries = 0;        // WM_TIMER of the plug-in's timer on the host window
   std::vector<std::string> faults;  // broken conventions, calls after unload
 };
 
 // Milliseconds since the host started, from the performance counter.
 int64_t NowMs();
 
-// Creates the message-only window; false when Windows refuses.
+// Creates the message-only window; false (with a message on stderr) when
+// Windows refuses.
 bool CreateHostWindow();
 HWND Window();
 
@@ -57,6 +57,7 @@ bool Unload();
 
 // The hooks, as the host calls them.
 int32_t Packet(uint32_t id, const std::string& body);
+int32_t State(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 int32_t Command(const char* text);
 
 // The server echoes every "/me " line as an emote from `account`.
