@@ -120,9 +120,10 @@ int32_t IntoPlugin(Call call) {
 
 std::string DefaultPluginPath() { return QUIZLARK_PLUGIN_PATH; }
 
-bool Load(const std::string& path, uint32_t recordSize) {
+bool Load(const std::string& path, uint32_t recordSize, bool realClock) {
   if (kit.library) Unload();
   PlatformReset();
+  if (realClock) PlatformUseRealClock();
   kit.recording = Recording();
   kit.pendingPackets.clear();
   kit.library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

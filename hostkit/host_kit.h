@@ -43,8 +43,11 @@ struct Recording {
 std::string DefaultPluginPath();
 
 // Loads the library and calls SetInterfaceInformation with a record of
-// `recordSize` bytes; false (with a message on stderr) when that fails.
-bool Load(const std::string& path = DefaultPluginPath(), uint32_t recordSize = kLevel3RecordSize);
+// `recordSize` bytes, on the virtual clock or the real one (chosen before
+// start-up, which stamps the time); false (with a message on stderr) when
+// that fails.
+bool Load(const std::string& path = DefaultPluginPath(), uint32_t recordSize = kLevel3RecordSize,
+          bool realClock = false);
 void Unload();
 bool Loaded();
 

@@ -1,0 +1,30 @@
+// A Battle.net server's default flood budget for the lines one client sends:
+// a line costs one unit per started 40 characters, an emote twice that, and
+// at most 5 units fit in any 5 seconds. A line over the budget is dropped,
+// and a client that has had 10 lines dropped is disconnected.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <deque>
+#include <utility>
+
+constexpr size_t kQuotaCharactersPerUnit = 40;
+constexpr int kQuotaUnits = 5;
+constexpr int64_t kQuotaWindowMs = 5000;
+constexpr int kQuotaDropsToDisconnect = 10;
+
+class FloodQuota {
+ public:
+  // Whether a line of `length` characters sent at `nowMs` fits the budget;
+  // a line that fits is charged, one that does not is counted as dropped.
+  bool Admit(int64_t nowMs, size_t length, bool emote);
+
+  bool Exhausted() const { return dropped_ >= kQuotaDropsToDisconnect; }
+  int Dropped() const { return dropped_; }
+
+ private:
+  std::deque<std::pair<int64_t, int>> charged_;  // time and cost of recent lines
+  int dropped_ = 0;
+};

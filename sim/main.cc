@@ -1,0 +1,94 @@
+// quizlark-sim: loads the plug-in as a host does and plays the Battle.net
+// server around it, so that anyone can watch and play the quiz at a terminal,
+// and an operator can try a question file, a users file and a configuration.
+#include <stdio.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "answer_book.h"
+#include "bots.h"
+#include "commands.h"
+#include "fake_libc.h"
+#include "host_kit.h"
+#include "options.h"
+#include "script_session.h"
+#include "server.h"
+#include "terminal_session.h"
+#include "time_line.h"
+#include "transcript.h"
+#include "work_dir.h"
+
+namespace {
+
+constexpr uint32_t kScriptSeed = 1;  // a script replays the same game unless told otherwise
+
+uint32_t ChosenSeed(const SimOptions& options) {
+  if (options.seeded) return options.seed;
+  if (!options.script.empty()) return kScriptSeed;
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return uint32_t(now.tv_nsec) ^ uint32_t(now.tv_sec) ^ uint32_t(getpid()) << 16;
+}
+
+bool UseColour() {
+  const char* term = getenv("TERM");
+  return isatty(STDOUT_FILENO) && !getenv("NO_COLOR") && !(term && std::string(term) == "dumb");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SimOptions options;
+  std::string error;
+  if (!ParseOptions(argc, argv, &options, &error)) {
+    fprintf(stderr, "quizlark-sim: %s (see --help)\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
+  std::vector<std::string> script;
+  if (!options.script.empty() && !ReadScript(options.script, &script, &error)) {
+    fprintf(stderr, "quizlark-sim: %s\n", error.c_str());
+    return 2;
+  }
+  WorkDir workDir;
+  if (!EnterWorkDir(options.dir, options.account, &workDir, &error)) {
+    fprintf(stderr, "quizlark-sim: %s\n", error.c_str());
+    return 1;
+  }
+
+  const bool realTime = options.script.empty() && options.speed == 0;
+  const uint32_t seed = ChosenSeed(options);
+  fakelibc::ResetRand(seed);  // the plug-in's chance
+  if (!hostkit::Load(hostkit::DefaultPluginPath(), kLevel3RecordSize, realTime)) return 1;
+
+  Transcript transcript(UseColour(), hostkit::NowMs());
+  for (const std::string& note : workDir.notes) transcript.Show(Shown::kSim, note);
+  Scheduler scheduler;
+  Server server({options.account, options.quota, options.trace}, transcript, scheduler);
+  server.Settle();  // the plug-in's start-up lines
+  server.Connect();
+  AnswerBook book;
+  if (options.bots > 0) book.Load("triviaquestions.txt");
+  Bots bots(options.bots, seed, server, scheduler, book);
+  bots.Start();
+  Commands commands(server, transcript, options.player);
+  TimeLine timeLine(scheduler, server);
+
+  if (options.script.empty()) {
+    transcript.Show(Shown::kSim,
+                    "say \"trivia\" or type /trivia on to start a game; /help lists the commands");
+    RunTerminal(options.speed, timeLine, commands, transcript);
+    transcript.Show(Shown::kSim,
+                    "the scores stay in " + workDir.path + " (play on there with --dir)");
+  } else {
+    RunScript(script, hostkit::NowMs(), timeLine, commands, transcript);
+  }
+  hostkit::Unload();
+  return 0;
+}

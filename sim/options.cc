@@ -1,0 +1,134 @@
+#include "options.h"
+
+#include <errno.h>
+#include <stdlib.h>
+
+#include "bots.h"
+#include "server.h"
+#include "text.h"
+
+const char kUsage[] =
+    "Usage: quizlark-sim [options]\n"
+    "Plays a Battle.net channel around the Quizlark plug-in, at the terminal.\n"
+    "\n"
+    "  --bots N         N simulated players (0 to 12, default 0)\n"
+    "  --dir DIR        work in DIR, with its triviaquestions.txt, triviausers.txt\n"
+    "                   and quizlark.cfg (default: a fresh directory with the\n"
+    "                   starter questions)\n"
+    "  --account NAME   the plug-in's account (default Quizlark)\n"
+    "  --player NAME    who speaks your plain lines (default You)\n"
+    "  --speed X        run the clock X times faster than real time\n"
+    "  --script FILE    replay a scenario as fast as possible and print the transcript\n"
+    "  --seed N         the same seed plays the same game (default: random; 1 with --script)\n"
+    "  --quota          apply a real server's flood budget to the plug-in's lines\n"
+    "  --trace          show every packet between the server and the plug-in\n"
+    "  --help           this text\n"
+    "\n"
+    "At the prompt: text speaks as you, NAME: text speaks as NAME, /trivia on\n"
+    "starts a game; /help lists the commands.\n";
+
+namespace {
+
+bool ReadNumber(const std::string& text, double low, double high, double* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double number = strtod(text.c_str(), &end);
+  if (errno || *end || !(number >= low && number <= high)) return false;
+  *value = number;
+  return true;
+}
+
+bool ReadWhole(const std::string& text, double low, double high, double* value) {
+  return text.find_first_not_of("0123456789") == std::string::npos &&
+         ReadNumber(text, low, high, value);
+}
+
+bool IsFlag(const std::string& name) {
+  return name == "--quota" || name == "--trace" || name == "--help" || name == "-h";
+}
+
+bool TakesValue(const std::string& name) {
+  for (const char* option :
+       {"--dir", "--script", "--account", "--player", "--bots", "--seed", "--speed"})
+    if (name == option) return true;
+  return false;
+}
+
+// A known option with its value; false with `error`.
+bool Apply(const std::string& name, const std::string& value, SimOptions* options,
+           std::string* error) {
+  double number = 0;
+  if (name == "--quota") {
+    options->quota = true;
+  } else if (name == "--trace") {
+    options->trace = true;
+  } else if (name == "--help" || name == "-h") {
+    options->help = true;
+  } else if (name == "--dir") {
+    options->dir = value;
+  } else if (name == "--script") {
+    options->script = value;
+  } else if (name == "--account" || name == "--player") {
+    if (!IsUserName(value)) {
+      *error = name + " takes a user name (letters, digits and -_.[]()`#*@, at most 63)";
+      return false;
+    }
+    (name == "--account" ? options->account : options->player) = value;
+  } else if (name == "--bots") {
+    if (!ReadWhole(value, 0, kMaxBots, &number)) {
+      *error = "--bots takes a number from 0 to " + std::to_string(kMaxBots);
+      return false;
+    }
+    options->bots = int(number);
+  } else if (name == "--seed") {
+    if (!ReadWhole(value, 0, 4294967295.0, &number)) {
+      *error = "--seed takes a number from 0 to 4294967295";
+      return false;
+    }
+    options->seeded = true;
+    options->seed = uint32_t(number);
+  } else if (name == "--speed") {
+    if (!ReadNumber(value, 0, kMaxSpeed, &number) || number <= 0) {
+      *error = "--speed takes a number above 0 and at most 1000";
+      return false;
+    }
+    options->speed = number;
+  }
+  return true;
+}
+
+}  // namespace
+
+// "--name value" and "--name=value" alike.
+bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i], value;
+    const size_t equals = name.find('=');
+    const bool inlineValue = StartsWith(name, "--") && equals != std::string::npos;
+    if (inlineValue) name.resize(equals);
+    if (!IsFlag(name) && !TakesValue(name)) {
+      *error = "unknown option " + name;
+      return false;
+    }
+    if (inlineValue) {
+      value = std::string(argv[i]).substr(equals + 1);
+    } else if (!IsFlag(name)) {
+      if (i + 1 >= argc) {
+        *error = name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (!Apply(name, value, options, error)) return false;
+  }
+  if (!options->script.empty() && options->speed > 0) {
+    *error = "--script runs as fast as it can; leave out --speed";
+    return false;
+  }
+  if (SameName(options->account, options->player)) {
+    *error = "--player must differ from --account";
+    return false;
+  }
+  return true;
+}
