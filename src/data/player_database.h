@@ -12,6 +12,9 @@
 #include "data/record_list.h"
 #include "data/wall_time.h"
 
+constexpr uint32_t kPlayerLevel = 1;     // every new player
+constexpr uint32_t kModeratorLevel = 2;  // and above: set only in the file
+
 struct UserRecord {
   char* name;  // never empty, no blank, control character or DEL
   uint32_t score;

@@ -58,6 +58,11 @@ void Append(char*& at, const void* bytes, size_t size) {
 
 }  // namespace
 
+void ComposeTopTen(char (&text)[kTopTenTextSize]) {
+  text[0] = '\0';
+  AppendRankEntries(text, kProfileRanks, "#%d: %s (%d)\r\n");
+}
+
 void AnnounceLeaders() {
   const WallTime now = NowWallTime();
   if (now - game.lastLeaderAnnouncement <= kLeaderSpacing) return;
@@ -79,8 +84,8 @@ void UpdateProfile() {
   if (!game.ownName[0]) return;
   const WallTime now = NowWallTime();
   if (now - game.lastProfileWrite <= kProfileSpacing) return;
-  char topTen[kTopTenTextSize] = "";
-  AppendRankEntries(topTen, kProfileRanks, "#%d: %s (%d)\r\n");
+  char topTen[kTopTenTextSize];
+  ComposeTopTen(topTen);
   game.lastProfileWrite = now;
 
   const uint32_t accounts = 1, keys = 2;

@@ -10,3 +10,7 @@ constexpr uint32_t kTopTenTextSize = 512;  // 511 characters
 
 void AnnounceLeaders();
 void UpdateProfile();
+
+// The profile's description: "#r: name (score)" CR LF for every player at
+// ranks 1 to 10, rank by rank, newest first within a rank, whole lines only.
+void ComposeTopTen(char (&text)[kTopTenTextSize]);

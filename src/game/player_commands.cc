@@ -18,7 +18,6 @@ constexpr WallTime kChannelReplySpacing = 20 * kUnitsPerSecond;
 constexpr WallTime kPlayerQuerySpacing = 60 * kUnitsPerSecond;
 constexpr WallTime kActiveWindow = 600 * kUnitsPerSecond;
 constexpr WallTime kVoteSkipSpacing = 600 * kUnitsPerSecond;
-constexpr uint32_t kModeratorLevel = 2;
 
 bool QuestionOpen() { return game.timerRunning && game.currentAnswer[0]; }
 

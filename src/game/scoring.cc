@@ -148,7 +148,7 @@ ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, WallTime now) 
       if (EqualsIgnoreCase(player->name, account)) player->score = score;
     });
   } else {
-    if (UserRecord* created = AddPlayer(account, 1, score, now)) created->streak = 1;
+    if (UserRecord* created = AddPlayer(account, kPlayerLevel, score, now)) created->streak = 1;
     result.streak = 1;
     result.newPlayer = true;
   }

@@ -1,0 +1,12 @@
+// The exit statuses of quizlark-admin, one per kind of outcome, so that a
+// script can tell a bad question file from a bad command line.
+#pragma once
+
+enum ExitStatus : int {
+  kExitOk = 0,
+  kExitLinesSkipped = 1,  // check-questions: the plug-in would skip a line
+  kExitUsage = 2,         // unknown command or format, wrong arguments, a bad level or name
+  kExitFile = 3,          // a file is missing, unreadable or cannot be written
+  kExitPlayer = 4,        // no such player, or the new name is taken
+  kExitFileChanged = 5,   // the users file changed after it was read: nothing written
+};

@@ -1,0 +1,47 @@
+#include "import_sink.h"
+
+std::string TrimBlanks(const std::string& text) {
+  const size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string::npos) return "";
+  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+std::string SourceLine(const std::string& file, long number) {
+  return (file.empty() ? "line " : file + " line ") + std::to_string(number);
+}
+
+bool NextFittingLine(LineReader& lines, ImportSink& sink, const std::string& file,
+                     std::string* line) {
+  for (;;) {
+    switch (lines.Next(line)) {
+      case LineStatus::kLine:
+        return true;
+      case LineStatus::kTooLong:
+        sink.Drop(SourceLine(file, lines.number()),
+                  "line longer than " + std::to_string(kImportLineMax) + " characters");
+        break;
+      case LineStatus::kEnd:
+        return false;
+    }
+  }
+}
+
+void ImportSink::Drop(const std::string& where, const std::string& reason) {
+  report_ << where << ": dropped: " << reason << "\n";
+  ++dropped_;
+}
+
+void ImportSink::Add(const std::string& where, std::string question, std::string answer) {
+  question = TrimBlanks(question);
+  answer = TrimBlanks(answer);
+  if (question.find('*') != std::string::npos) return Drop(where, "question contains '*'");
+  for (const char c : question + answer)
+    if (static_cast<unsigned char>(c) < ' ' || c == 127)
+      return Drop(where, "text contains the control character " + Quoted(&c, 1));
+  const std::string line = question + "*" + answer;
+  const PieceFindings findings = judge_.Judge(line.c_str(), where);
+  if (!findings.accepted) return Drop(where, findings.skipReason);
+  if (!findings.warnings.empty()) return Drop(where, findings.warnings.front());
+  text_ += line + "\r\n";
+  ++kept_;
+}

@@ -1,0 +1,174 @@
+#include "leaderboard.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+
+#include "admin_files.h"
+#include "data/text.h"
+#include "exit_status.h"
+#include "game/game_state.h"
+#include "game/leaders.h"
+#include "users_file.h"
+#include "wall_date.h"
+
+namespace {
+
+// Names are 8-bit text; bytes 128 to 255 are read as Latin-1.
+std::string HtmlEscaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '&')
+      escaped += "&amp;";
+    else if (c == '<')
+      escaped += "&lt;";
+    else if (c == '>')
+      escaped += "&gt;";
+    else if (c == '"')
+      escaped += "&quot;";
+    else if (byte >= 128 || c == '\'')
+      escaped += "&#" + std::to_string(byte) + ";";
+    else
+      escaped += c;
+  }
+  return escaped;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (c == '\r') {
+      json += "\\r";
+    } else if (c == '\n') {
+      json += "\\n";
+    } else if (byte < ' ' || byte >= 127) {
+      char escape[8];
+      snprintf(escape, sizeof escape, "\\u%04x", byte);
+      json += escape;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+const char kPageHead[] = R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Quizlark leader board</title>
+<style>
+  body { margin: 0; background: #f4f1ea; color: #22252b; font: 16px/1.45 "DejaVu Sans", Verdana, sans-serif; }
+  main { max-width: 46rem; margin: 2.5rem auto; padding: 0 1rem; }
+  h1 { margin: 0 0 .2rem; font-size: 1.9rem; }
+  h2 { margin: 2rem 0 .6rem; font-size: 1.15rem; }
+  .summary { margin: 0 0 1.4rem; color: #666a72; }
+  table { width: 100%; border-collapse: collapse; background: #fff; border-radius: 8px;
+          overflow: hidden; box-shadow: 0 1px 3px rgba(0,0,0,.12); }
+  th, td { padding: .55rem .9rem; text-align: left; }
+  th { background: #2f4858; color: #fff; font-weight: 600; font-size: .9rem; letter-spacing: .03em; }
+  tbody tr:nth-child(even) { background: #f8f7f4; }
+  td.rank, td.score { font-variant-numeric: tabular-nums; }
+  td.score, th.score { text-align: right; }
+  td.rank { width: 3.5rem; font-weight: 700; }
+  tr.rank-1 td.rank { color: #b8860b; } tr.rank-2 td.rank { color: #7d7f85; } tr.rank-3 td.rank { color: #a0522d; }
+  td.when { color: #666a72; font-size: .9rem; }
+  .moderator { margin-left: .5rem; padding: .05rem .45rem; border-radius: 4px; background: #e3ecf2;
+               color: #2f4858; font-size: .75rem; }
+  pre { margin: 0; padding: .9rem 1rem; background: #fff; border-radius: 8px;
+        box-shadow: 0 1px 3px rgba(0,0,0,.12); font: 14px/1.5 "DejaVu Sans Mono", monospace; }
+</style>
+</head>
+<body>
+<main>
+<h1>Quizlark leader board</h1>
+)";
+
+const char kPageFoot[] = "</main>\n</body>\n</html>\n";
+
+bool Write(const std::string& path, const std::string& text, std::ostream& out, std::ostream& err) {
+  if (!WriteWholeFile(path, text, err)) return false;
+  out << "Wrote " << path << "\n";
+  return true;
+}
+
+}  // namespace
+
+Board MakeBoard(const std::vector<PlayerLine>& players) {
+  LoadPlayerList(players);
+  Board board;
+  ForEach(playerDatabase.list, [&](UserRecord* player) {
+    board.rows.push_back(
+        {player->name, player->rank, player->level, player->score, player->lastAnswerTime});
+  });
+  std::stable_sort(board.rows.begin(), board.rows.end(),
+                   [](const BoardRow& a, const BoardRow& b) { return a.rank < b.rank; });
+  char topTen[kTopTenTextSize];
+  ComposeTopTen(topTen);
+  board.topTen = topTen;
+  return board;
+}
+
+std::string BoardHtml(const Board& board) {
+  std::string page = kPageHead;
+  page += "<p class=\"summary\">" + std::to_string(board.rows.size()) +
+          (board.rows.size() == 1 ? " player" : " players") +
+          ", ranked as the plug-in ranks them</p>\n";
+  page +=
+      "<table>\n<thead><tr><th>Rank</th><th>Player</th><th class=\"score\">Score</th>"
+      "<th>Last correct answer</th></tr></thead>\n<tbody>\n";
+  for (const BoardRow& row : board.rows) {
+    page += "<tr class=\"rank-" + std::to_string(row.rank) + "\"><td class=\"rank\">#" +
+            std::to_string(row.rank) + "</td><td class=\"name\">" + HtmlEscaped(row.name) +
+            (row.level >= kModeratorLevel ? "<span class=\"moderator\">moderator</span>" : "") +
+            "</td><td class=\"score\">" + std::to_string(int32_t(row.score)) +
+            "</td><td class=\"when\">" + UtcDateText(row.lastAnswerTime) + "</td></tr>\n";
+  }
+  page += "</tbody>\n</table>\n<h2>Profile top ten</h2>\n<pre class=\"top-ten\">" +
+          HtmlEscaped(board.topTen) + "</pre>\n";
+  return page + kPageFoot;
+}
+
+std::string BoardJson(const Board& board) {
+  std::string json = "{\n  \"players\": [";
+  const char* separator = "\n";
+  for (const BoardRow& row : board.rows) {
+    json += separator;
+    json += "    {\"rank\": " + std::to_string(row.rank) + ", \"name\": " + JsonString(row.name) +
+            ", \"level\": " + std::to_string(int32_t(row.level)) +
+            ", \"score\": " + std::to_string(int32_t(row.score)) + ", \"lastAnswer\": " +
+            (row.lastAnswerTime ? JsonString(IsoDateText(row.lastAnswerTime)) : "null") + "}";
+    separator = ",\n";
+  }
+  json += board.rows.empty() ? "],\n" : "\n  ],\n";
+  return json + "  \"topTen\": " + JsonString(board.topTen) + "\n}\n";
+}
+
+int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string html, json;
+  for (size_t at = 1; at < args.size(); at += 2) {
+    std::string* target = args[at] == "--html" ? &html : args[at] == "--json" ? &json : nullptr;
+    if (!target || at + 1 == args.size()) {
+      err << "quizlark-admin: leaderboard takes --html OUT and --json OUT, not '" << args[at]
+          << "'\n";
+      return kExitUsage;
+    }
+    *target = args[at + 1];
+  }
+  if (html.empty() && json.empty()) {
+    err << "quizlark-admin: leaderboard needs --html OUT or --json OUT\n";
+    return kExitUsage;
+  }
+  UsersFile file;
+  if (!ReadUsersFile(args[0], &file, err)) return kExitFile;
+  const Board board = MakeBoard(file.players);
+  if (!html.empty() && !Write(html, BoardHtml(board), out, err)) return kExitFile;
+  if (!json.empty() && !Write(json, BoardJson(board), out, err)) return kExitFile;
+  return kExitOk;
+}

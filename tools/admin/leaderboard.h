@@ -1,0 +1,32 @@
+// The leader board as the plug-in holds it: the players of a users file
+// ranked by the plug-in's own code, and the top-ten text it writes into its
+// account profile; published as a self-contained HTML page or as JSON.
+#pragma once
+
+#include <stdint.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "data/player_database.h"
+
+struct BoardRow {
+  std::string name;
+  int32_t rank;
+  uint32_t level, score;
+  WallTime lastAnswerTime;
+};
+
+struct Board {
+  std::vector<BoardRow> rows;  // by rank; within a rank newest record first
+  std::string topTen;          // the profile text, CR LF after each entry
+};
+
+Board MakeBoard(const std::vector<PlayerLine>& players);
+
+std::string BoardHtml(const Board& board);
+std::string BoardJson(const Board& board);
+
+// leaderboard FILE [--html OUT] [--json OUT], with at least one of the two.
+int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

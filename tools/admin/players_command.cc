@@ -1,0 +1,202 @@
+#include "players_command.h"
+
+#include <stdint.h>
+
+#include <algorithm>
+#include <iomanip>
+
+#include "data/text.h"
+#include "exit_status.h"
+#include "leaderboard.h"
+#include "users_file.h"
+#include "wall_date.h"
+
+namespace {
+
+constexpr uint32_t kLevelMax = 2147483647;  // written as a signed number
+constexpr uint32_t kScoreMax = 2147483647;
+
+using Arguments = std::vector<std::string>;
+
+bool Matches(const PlayerLine& line, const std::string& name) {
+  return EqualsIgnoreCase(line.name, name.c_str());
+}
+
+size_t CountMatching(const UsersFile& file, const std::string& name) {
+  return size_t(std::count_if(file.players.begin(), file.players.end(),
+                              [&](const PlayerLine& line) { return Matches(line, name); }));
+}
+
+int NoSuchPlayer(const UsersFile& file, const std::string& name, std::ostream& err) {
+  err << "quizlark-admin: no player named '" << name << "' in " << file.path << "\n";
+  return kExitPlayer;
+}
+
+int Save(const UsersFile& file, const std::string& done, std::ostream& out, std::ostream& err) {
+  switch (SaveUsersFile(file, err)) {
+    case SaveResult::kSaved:
+      out << done << " (previous file kept as " << file.path << ".bak)\n";
+      return kExitOk;
+    case SaveResult::kChanged:
+      return kExitFileChanged;
+    case SaveResult::kFailed:
+      break;
+  }
+  return kExitFile;
+}
+
+std::string Records(size_t count) {
+  return std::to_string(count) + (count == 1 ? " record" : " records");
+}
+
+// A level as the operator types it: a whole number the file can hold.
+bool ParseLevel(const std::string& text, uint32_t* level) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const uint64_t value = std::stoull(text);
+  *level = uint32_t(value);
+  return value <= kLevelMax;
+}
+
+int List(UsersFile& file, const Arguments&, std::ostream& out, std::ostream&) {
+  const Board board = MakeBoard(file.players);
+  size_t nameWidth = 4;
+  for (const BoardRow& row : board.rows) nameWidth = std::max(nameWidth, row.name.size());
+  out << std::left << std::setw(6) << "rank" << std::setw(int(nameWidth) + 2) << "name"
+      << std::right << std::setw(6) << "level" << std::setw(12) << "score"
+      << "  last answer\n";
+  for (const BoardRow& row : board.rows)
+    out << std::left << std::setw(6) << ("#" + std::to_string(row.rank))
+        << std::setw(int(nameWidth) + 2) << row.name << std::right << std::setw(6)
+        << int32_t(row.level) << std::setw(12) << int32_t(row.score) << "  "
+        << UtcDateText(row.lastAnswerTime) << "\n";
+  out << Records(board.rows.size()) << "\n";
+  return kExitOk;
+}
+
+int SetLevel(UsersFile& file, const Arguments& args, std::ostream& out, std::ostream& err) {
+  const std::string& name = args[0];
+  uint32_t level;
+  if (!ParseLevel(args[1], &level)) {
+    err << "quizlark-admin: the level must be a whole number from 0 to " << kLevelMax << ", not '"
+        << args[1] << "'\n";
+    return kExitUsage;
+  }
+  const size_t count = CountMatching(file, name);
+  if (count == 0) return NoSuchPlayer(file, name, err);
+  for (PlayerLine& line : file.players)
+    if (Matches(line, name)) line.level = level;
+  return Save(
+      file,
+      "Set the level of " + name + " to " + std::to_string(level) + " (" + Records(count) + ")",
+      out, err);
+}
+
+int Rename(UsersFile& file, const Arguments& args, std::ostream& out, std::ostream& err) {
+  const std::string &from = args[0], &to = args[1];
+  if (!IsStorableName(to.c_str())) {
+    err << "quizlark-admin: '" << to << "' cannot be a player name (1 to " << kNameMax
+        << " characters, no blanks or control characters)\n";
+    return kExitUsage;
+  }
+  const size_t count = CountMatching(file, from);
+  if (count == 0) return NoSuchPlayer(file, from, err);
+  for (const PlayerLine& line : file.players) {
+    if (Matches(line, to) && !Matches(line, from)) {
+      err << "quizlark-admin: a player named '" << line.name
+          << "' already exists; rename that one first or remove it\n";
+      return kExitPlayer;
+    }
+  }
+  for (PlayerLine& line : file.players)
+    if (Matches(line, from)) CopyText(line.name, sizeof line.name, to.c_str());
+  return Save(file, "Renamed " + from + " to " + to + " (" + Records(count) + ")", out, err);
+}
+
+// The records of one name become one, where the first of them stands: the
+// scores added, the highest level, the latest answer and the spelling of the
+// record that answered last.
+int Merge(UsersFile& file, const Arguments& args, std::ostream& out, std::ostream& err) {
+  const std::string& name = args[0];
+  const size_t count = CountMatching(file, name);
+  if (count == 0) return NoSuchPlayer(file, name, err);
+  if (count == 1) {
+    out << "Only one record of " << name << ": nothing to merge\n";
+    return kExitOk;
+  }
+  std::vector<PlayerLine> players;
+  size_t mergedAt = file.players.size();  // none yet
+  uint64_t score = 0;
+  for (const PlayerLine& line : file.players) {
+    if (!Matches(line, name)) {
+      players.push_back(line);
+      continue;
+    }
+    score += line.score;
+    if (mergedAt == file.players.size()) {
+      mergedAt = players.size();
+      players.push_back(line);
+      continue;
+    }
+    PlayerLine& merged = players[mergedAt];
+    merged.level = std::max(merged.level, line.level);
+    if (line.lastAnswerTime > merged.lastAnswerTime) {
+      merged.lastAnswerTime = line.lastAnswerTime;
+      CopyText(merged.name, sizeof merged.name, line.name);
+    }
+  }
+  players[mergedAt].score = uint32_t(std::min<uint64_t>(score, kScoreMax));
+  const std::string done =
+      "Merged " + Records(count) + " of " + name + " into " + players[mergedAt].name;
+  file.players = std::move(players);
+  return Save(file, done, out, err);
+}
+
+int Remove(UsersFile& file, const Arguments& args, std::ostream& out, std::ostream& err) {
+  const std::string& name = args[0];
+  const size_t count = CountMatching(file, name);
+  if (count == 0) return NoSuchPlayer(file, name, err);
+  file.players.erase(std::remove_if(file.players.begin(), file.players.end(),
+                                    [&](const PlayerLine& line) { return Matches(line, name); }),
+                     file.players.end());
+  return Save(file, "Removed " + name + " (" + Records(count) + ")", out, err);
+}
+
+int ResetScores(UsersFile& file, const Arguments&, std::ostream& out, std::ostream& err) {
+  for (PlayerLine& line : file.players) line.score = 0;
+  return Save(file, "Reset the scores of " + Records(file.players.size()), out, err);
+}
+
+struct Command {
+  const char* name;
+  size_t arguments;
+  const char* usage;
+  int (*run)(UsersFile&, const Arguments&, std::ostream&, std::ostream&);
+};
+
+const Command kCommands[] = {
+    {"list", 0, "list", List},
+    {"set-level", 2, "set-level NAME LEVEL", SetLevel},
+    {"rename", 2, "rename OLD NEW", Rename},
+    {"merge", 1, "merge NAME", Merge},
+    {"remove", 1, "remove NAME", Remove},
+    {"reset-scores", 0, "reset-scores", ResetScores},
+};
+
+}  // namespace
+
+int ManagePlayers(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  for (const Command& command : kCommands) {
+    if (args[1] != command.name) continue;
+    if (args.size() != 2 + command.arguments) {
+      err << "usage: quizlark-admin players FILE " << command.usage << "\n";
+      return kExitUsage;
+    }
+    UsersFile file;
+    if (!ReadUsersFile(args[0], &file, err)) return kExitFile;
+    return command.run(file, Arguments(args.begin() + 2, args.end()), out, err);
+  }
+  err << "quizlark-admin: unknown players command '" << args[1]
+      << "' (list, set-level, rename, merge, remove, reset-scores)\n";
+  return kExitUsage;
+}

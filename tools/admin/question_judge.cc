@@ -1,0 +1,109 @@
+#include "question_judge.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "data/question_bank.h"
+#include "data/text.h"
+#include "game/answer_matching.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string SkipReason(QuestionVerdict verdict, const char* piece, const QuestionParts& parts) {
+  char reason[96];
+  switch (verdict) {
+    case QuestionVerdict::kNoStar:
+      if (piece[0] == '\n') return "empty line";
+      return piece[0] == '*' ? "nothing before the '*'" : "no '*'";
+    case QuestionVerdict::kQuestionLength:
+      snprintf(reason, sizeof reason, "question part has %d characters, needs %d to %d",
+               parts.questionLength, kQuestionMin, kQuestionMax);
+      return reason;
+    case QuestionVerdict::kAnswerEmpty:
+      return "answer part is empty";
+    case QuestionVerdict::kAnswerLength:
+      snprintf(reason, sizeof reason, "answer part has %d characters, needs 1 to %d",
+               parts.answerLength, kAnswerMax);
+      return reason;
+    case QuestionVerdict::kAccepted:
+      break;
+  }
+  return "";
+}
+
+// The question as a reader sees it: ASCII case folded, blanks folded.
+std::string FoldedQuestion(const char* question, int length) {
+  std::string folded;
+  for (int at = 0; at < length; ++at) {
+    if (!IsBlank(question[at]))
+      folded += char(FoldLower(question[at]));
+    else if (!folded.empty() && folded.back() != ' ')
+      folded += ' ';
+  }
+  if (!folded.empty() && folded.back() == ' ') folded.pop_back();
+  return folded;
+}
+
+// The answer as the matching sees it: its letters and digits, case folded.
+std::string AnswerKey(const char* normalized) {
+  std::string key;
+  for (const char* c = normalized; *c; ++c) key += char(FoldLower(*c));
+  return key;
+}
+
+}  // namespace
+
+std::string Quoted(const char* text, size_t length) {
+  std::string quoted = "\"";
+  for (size_t at = 0; at < length; ++at) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c < ' ' || c == 127) {
+      char escape[8];
+      snprintf(escape, sizeof escape, "\\x%02X", c);
+      quoted += escape;
+    } else {
+      quoted += char(c);
+    }
+  }
+  return quoted + "\"";
+}
+
+PieceFindings QuestionJudge::Judge(const char* piece, const std::string& where) {
+  PieceFindings findings;
+  QuestionParts parts;
+  const QuestionVerdict verdict = JudgeQuestionPiece(piece, &parts);
+  if (verdict != QuestionVerdict::kAccepted) {
+    findings.skipReason = SkipReason(verdict, piece, parts);
+    return findings;
+  }
+  findings.accepted = true;
+  ++accepted_;
+
+  const std::string answer(parts.answer, size_t(parts.answerLength));
+  const std::string quotedAnswer = Quoted(answer.data(), answer.size());
+  auto warn = [&](const std::string& text) { findings.warnings.push_back(text); };
+  if (IsBlank(parts.question[parts.questionLength - 1])) warn("blank before the '*'");
+  if (IsBlank(answer[0])) warn("blank after the '*'");
+  char normalized[kNormalizedSize];
+  const size_t letters = NormalizeAnswer(answer.c_str(), normalized);
+  if (letters == 0)
+    warn("answer " + quotedAnswer + " has no letters or digits: any short guess wins");
+  if (letters == 1)
+    warn("answer " + quotedAnswer + " has one letter or digit: hints never reveal it");
+  if (answer.find('*') != std::string::npos)
+    warn("answer " + quotedAnswer + " contains '*': a second answer from another format?");
+
+  const std::string question = FoldedQuestion(parts.question, parts.questionLength);
+  const std::string answerKey = AnswerKey(normalized);
+  const auto [seen, isNew] = seen_.try_emplace(question, Seen{where, answerKey, answer});
+  if (isNew) return findings;
+  if (seen->second.answerKey == answerKey)
+    warn("duplicate of " + seen->second.where);
+  else
+    warn("same question as " + seen->second.where + " with a different answer (" +
+         Quoted(seen->second.answer.data(), seen->second.answer.size()) + " there, " +
+         quotedAnswer + " here)");
+  return findings;
+}

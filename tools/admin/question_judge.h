@@ -1,0 +1,35 @@
+// The verdict on one piece of a question file, reached by the plug-in's own
+// loader code, in words: why the loader skips it, or, for a question it
+// takes, the warnings for what will play badly. Remembers the questions
+// taken so far, for the duplicate warnings.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct PieceFindings {
+  bool accepted = false;
+  std::string skipReason;             // when not accepted
+  std::vector<std::string> warnings;  // when accepted
+};
+
+class QuestionJudge {
+ public:
+  // `where` names the piece ("line 12") in later duplicate warnings.
+  PieceFindings Judge(const char* piece, const std::string& where);
+  // The number of questions the plug-in loads from the pieces judged.
+  int32_t accepted() const { return accepted_; }
+
+ private:
+  struct Seen {
+    std::string where, answerKey, answer;
+  };
+  std::unordered_map<std::string, Seen> seen_;  // by folded question
+  int32_t accepted_ = 0;
+};
+
+// A text for a report: in quotes, control characters as \xNN.
+std::string Quoted(const char* text, size_t length);

@@ -1,0 +1,163 @@
+// check-questions: the loader's verdict on every piece, in words, the
+// warnings, and the count.
+#include "check_questions.h"
+
+#include <sstream>
+
+#include "admin_fixture.h"
+#include "exit_status.h"
+#include "question_judge.h"
+#include "sample_files.h"
+
+namespace admintest {
+namespace {
+
+struct JudgeCase {
+  std::string piece;
+  std::string skipReason;  // empty: accepted
+  std::vector<std::string> warnings;
+};
+
+TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
+  const std::string q10(10, 'q'), q11(11, 'q'), q179(179, 'q'), q180(180, 'q');
+  const JudgeCase cases[] = {
+      {q10 + "*Answer\n", "question part has 10 characters, needs 11 to 179", {}},
+      {q11 + "*Answer\n", "", {}},
+      {q179 + "*Answer\n", "", {}},
+      {q180 + "*Answer\n", "question part has 180 characters, needs 11 to 179", {}},
+      {q11 + "*\n", "answer part is empty", {}},
+      {q11 + "*", "answer part is empty", {}},
+      {q11 + "*" + std::string(24, 'a'), "", {}},
+      {q11 + "*" + std::string(25, 'a') + "\n", "answer part has 25 characters, needs 1 to 24", {}},
+      {q10 + "*" + std::string(25, 'a'), "question part has 10 characters, needs 11 to 179", {}},
+      {"no star at all\n", "no '*'", {}},
+      {"*" + q11 + "\n", "nothing before the '*'", {}},
+      {"\n", "empty line", {}},
+      {"What is the colour of snow?*White\n", "", {}},
+      {"What is the colour of snow? *White\n", "", {"blank before the '*'"}},
+      {"What is the colour of snow?*\tWhite\n", "", {"blank after the '*'"}},
+      {"Which letter is first?*A\n",
+       "",
+       {"answer \"A\" has one letter or digit: hints never reveal it"}},
+      {"Which letter is first?*-A-\n",
+       "",
+       {"answer \"-A-\" has one letter or digit: hints never reveal it"}},
+      {"Which smiley is sad?*:-(\n",
+       "",
+       {"answer \":-(\" has no letters or digits: any short guess wins"}},
+      {"Which smiley is sad?*\x01\n",
+       "",
+       {"answer \"\\x01\" has no letters or digits: any short guess wins"}},
+      {"Name the two colours?*red*blue\n",
+       "",
+       {"answer \"red*blue\" contains '*': a second answer from another format?"}},
+      {"Which is it then? * *\n",
+       "",
+       {"blank before the '*'", "blank after the '*'",
+        "answer \" *\" has no letters or digits: any short guess wins",
+        "answer \" *\" contains '*': a second answer from another format?"}},
+  };
+  for (const JudgeCase& c : cases) {
+    SCOPED_TRACE(c.piece);
+    QuestionJudge judge;
+    const PieceFindings findings = judge.Judge(c.piece.c_str(), "line 1");
+    EXPECT_EQ(findings.accepted, c.skipReason.empty());
+    EXPECT_EQ(findings.skipReason, c.skipReason);
+    EXPECT_EQ(findings.warnings, c.warnings);
+    EXPECT_EQ(judge.accepted(), c.skipReason.empty() ? 1 : 0);
+  }
+}
+
+TEST(QuestionJudgeTest, FindsDuplicatesAsAReaderWould) {
+  QuestionJudge judge;
+  EXPECT_TRUE(judge.Judge("What is the capital of Peru?*Lima\n", "line 1").warnings.empty());
+  EXPECT_EQ(judge.Judge("what is  the CAPITAL of peru?*LIMA!\n", "line 2").warnings,
+            std::vector<std::string>{"duplicate of line 1"});
+  EXPECT_EQ(
+      judge.Judge("What is the capital of Peru?*Cuzco\n", "line 3").warnings,
+      std::vector<std::string>{
+          "same question as line 1 with a different answer (\"Lima\" there, \"Cuzco\" here)"});
+  EXPECT_TRUE(judge.Judge("What is the capital of Chile?*Santiago\n", "line 4").warnings.empty());
+  // Skipped lines are not questions, so they duplicate nothing.
+  judge.Judge("Short?*Lima\n", "line 5");
+  EXPECT_TRUE(judge.Judge("Short? yes, but now long enough*Lima\n", "line 6").warnings.empty());
+  EXPECT_EQ(judge.accepted(), 5);
+}
+
+class CheckQuestionsTest : public AdminTest {
+ protected:
+  int Check(const std::string& content) {
+    WriteFile("questions.txt", content);
+    out_.str("");
+    err_.str("");
+    return CheckQuestions("questions.txt", out_, err_);
+  }
+  std::ostringstream out_, err_;
+};
+
+TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
+  EXPECT_EQ(Check(EveryKindOfLine()), kExitLinesSkipped);
+  EXPECT_EQ(
+      out_.str(),
+      "line 2: skipped: question part has 10 characters, needs 11 to 179\n"
+      "line 3: skipped: no '*'\n"
+      "line 4: skipped: nothing before the '*'\n"
+      "line 5: skipped: answer part is empty\n"
+      "line 6: skipped: answer part has 45 characters, needs 1 to 24\n"
+      "line 7: skipped: empty line\n"
+      "line 8: line longer than 511 characters: cut into 2 pieces\n"
+      "line 8, piece 1: skipped: no '*'\n"
+      "line 8, piece 2: warning: taken as a question of its own\n"
+      "line 9: warning: answer \"B\" has one letter or digit: hints never reveal it\n"
+      "line 10: warning: answer \":-)\" has no letters or digits: any short guess wins\n"
+      "line 11: warning: answer \"red*blue\" contains '*': a second answer from another format?\n"
+      "line 12: warning: duplicate of line 1\n"
+      "line 13: warning: blank before the '*'\n"
+      "line 13: warning: blank after the '*'\n"
+      "line 13: warning: same question as line 1 with a different answer (\"Paris\" there, \" "
+      "Lyon\" here)\n"
+      "line 15: warning: answer \"Y\" has one letter or digit: hints never reveal it\n"
+      "line 17: skipped: question part has 180 characters, needs 11 to 179\n"
+      "8 skipped, 9 warnings\n"
+      "Trivia loaded (11 questions)\n");
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(CheckQuestionsTest, JudgesEveryPieceOfALongLine) {
+  EXPECT_EQ(Check("What is one plus one?*Two\r\n" + std::string(1040, 'z') + "*Far\r\n"),
+            kExitLinesSkipped);
+  EXPECT_EQ(out_.str(),
+            "line 2: line longer than 511 characters: cut into 3 pieces\n"
+            "line 2, piece 1: skipped: no '*'\n"
+            "line 2, piece 2: skipped: no '*'\n"
+            "line 2, piece 3: warning: taken as a question of its own\n"
+            "2 skipped, 1 warning\n"
+            "Trivia loaded (2 questions)\n");
+  // Exactly 511 characters fill one piece; the line feed alone comes next.
+  EXPECT_EQ(Check(std::string(511, 'y') + "\nWhat is one plus one?*Two\n"), kExitLinesSkipped);
+  EXPECT_EQ(out_.str(),
+            "line 1: skipped: no '*'\n1 skipped, 0 warnings\nTrivia loaded (1 questions)\n");
+}
+
+TEST_F(CheckQuestionsTest, PassesACleanFileWhateverItsLineEnds) {
+  EXPECT_EQ(
+      Check(
+          "What is one plus one?*Two\r\nWhat is two plus two?*Four\nWhat is three plus three?*Six"),
+      kExitOk);
+  EXPECT_EQ(out_.str(), "0 skipped, 0 warnings\nTrivia loaded (3 questions)\n");
+  EXPECT_EQ(Check(""), kExitOk);
+  EXPECT_EQ(out_.str(), "0 skipped, 0 warnings\nTrivia loaded (0 questions)\n");
+}
+
+TEST_F(CheckQuestionsTest, SaysWhyAFileCannotBeRead) {
+  std::ostringstream out, err;
+  EXPECT_EQ(CheckQuestions("missing.txt", out, err), kExitFile);
+  EXPECT_EQ(err.str(), "quizlark-admin: cannot open missing.txt: No such file or directory\n");
+  ASSERT_EQ(mkdir("folder", 0755), 0);
+  err.str("");
+  EXPECT_EQ(CheckQuestions("folder", out, err), kExitFile);
+  EXPECT_EQ(err.str(), "quizlark-admin: cannot read folder: Is a directory\n");
+}
+
+}  // namespace
+}  // namespace admintest

@@ -1,0 +1,34 @@
+// The users file as the tool reads and writes it. It is read with the
+// plug-in's own piece reader and line scanner, and written with the
+// plug-in's own writer, beside the old file and then swapped in as one step,
+// with a copy of the old file kept as FILE.bak. A file that changed after the
+// tool read it (a running host saved it) is never written over.
+#pragma once
+
+#include <stdint.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "data/player_database.h"
+
+struct UsersFile {
+  std::string path;
+  std::vector<PlayerLine> players;  // in file order
+  std::filesystem::file_time_type modified;
+  uintmax_t size = 0;
+};
+
+// Says on `err` why the file cannot be read.
+bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream& err);
+
+// Fills the plug-in's player list from the lines as its loader does (each
+// line pushed at the front, so the last line comes first) and ranks them.
+void LoadPlayerList(const std::vector<PlayerLine>& players);
+
+enum class SaveResult { kSaved, kChanged, kFailed };
+
+// Writes the players back in their order; says on `err` what went wrong.
+SaveResult SaveUsersFile(const UsersFile& file, std::ostream& err);
