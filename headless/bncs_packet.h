@@ -1,0 +1,96 @@
+// The Battle.net chat protocol on the wire: after the protocol byte, every
+// packet is FF, its id, its length (16-bit little-endian, header included)
+// and its body. Bodies are built and read field by field.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "xsha1.h"
+
+namespace bncs {
+
+constexpr uint8_t kProtocolByte = 0x01;  // the game protocol
+constexpr size_t kHeaderSize = 4;
+constexpr size_t kLargestPacket = 0xFFFF;
+constexpr size_t kServerPacketLimit = 3072;  // measured: a larger packet ends the connection
+
+// Packet ids.
+constexpr uint8_t kNull = 0x00;
+constexpr uint8_t kEnterChat = 0x0A;
+constexpr uint8_t kJoinChannel = 0x0C;
+constexpr uint8_t kChatCommand = 0x0E;
+constexpr uint8_t kChatEvent = 0x0F;
+constexpr uint8_t kPing = 0x25;
+constexpr uint8_t kWriteUserData = 0x27;
+constexpr uint8_t kLogonResponse2 = 0x3A;
+constexpr uint8_t kCreateAccount2 = 0x3D;
+constexpr uint8_t kAuthInfo = 0x50;
+constexpr uint8_t kAuthCheck = 0x51;
+
+struct Packet {
+  uint8_t id = 0;
+  std::string body;
+};
+
+// The header and body of one packet, ready to send.
+std::string Frame(uint8_t id, const std::string& body);
+
+// The parts of a chat event (0x0F) that clients read.
+struct ChatEventFields {
+  uint32_t type = 0;
+  std::string user;
+  std::string text;
+};
+
+// False when the body is not a whole chat event.
+bool ReadChatEvent(const std::string& body, ChatEventFields* event);
+
+// Builds a body field by field.
+class PacketWriter {
+ public:
+  PacketWriter& Word(uint32_t value);           // little-endian
+  PacketWriter& Text(const std::string& text);  // NUL-terminated
+  PacketWriter& Hash(const Digest& digest);
+  const std::string& body() const { return body_; }
+
+ private:
+  std::string body_;
+};
+
+// Reads a body field by field; a field that runs past the end fails, and so
+// does every read after it.
+class PacketReader {
+ public:
+  explicit PacketReader(const std::string& body) : body_(body) {}
+  bool Word(uint32_t* value);
+  bool Text(std::string* text);
+  bool Hash(Digest* digest);
+  bool Skip(size_t bytes);
+  bool ok() const { return ok_; }
+
+ private:
+  const std::string& body_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+// Cuts a byte stream into packets.
+class FrameParser {
+ public:
+  enum class Result { kNone, kPacket, kMalformed };
+
+  explicit FrameParser(size_t largestPacket = kLargestPacket) : largest_(largestPacket) {}
+  void Append(const char* bytes, size_t count) { buffer_.append(bytes, count); }
+  // kMalformed when the stream holds no valid header or a packet larger than
+  // allowed; the stream cannot be read on after that.
+  Result Next(Packet* out);
+
+ private:
+  size_t largest_;
+  std::string buffer_;
+};
+
+}  // namespace bncs

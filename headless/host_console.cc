@@ -1,0 +1,95 @@
+#include "host_console.h"
+
+#include <errno.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace bncs {
+
+namespace {
+
+constexpr char kReset[] = "\033[0m";
+constexpr char kPlain[] = "";
+constexpr char kGreen[] = "\033[32m";
+constexpr char kCyan[] = "\033[36m";
+constexpr char kYellow[] = "\033[33m";
+constexpr char kRed[] = "\033[31m";
+constexpr char kBold[] = "\033[1m";
+
+// The plug-in's colour codes: start-up, counts, notices, game status.
+const char* PluginColour(uint32_t code) {
+  switch (code) {
+    case 1:
+      return kGreen;
+    case 3:
+      return kCyan;
+    case 4:
+      return kYellow;
+    case 7:
+      return kBold;
+  }
+  return kPlain;
+}
+
+// Text from the server or the plug-in may hold control bytes; they never
+// reach the terminal or the log as such.
+std::string Printable(const std::string& text) {
+  std::string printable = text;
+  for (char& c : printable)
+    if (uint8_t(c) < 0x20 || c == 0x7F) c = '?';
+  return printable;
+}
+
+}  // namespace
+
+Console::Console() : outIsTerminal_(isatty(STDOUT_FILENO)), errIsTerminal_(isatty(STDERR_FILENO)) {}
+
+Console::~Console() {
+  if (log_) fclose(log_);
+}
+
+bool Console::OpenLog(const std::string& path, std::string* error) {
+  log_ = fopen(path.c_str(), "ae");
+  if (log_) return true;
+  *error = "cannot open the log file " + path + ": " + strerror(errno);
+  return false;
+}
+
+void Console::Plugin(uint32_t colour, const std::string& message) {
+  Write(stdout, outIsTerminal_, PluginColour(colour), "[Quizlark] " + message);
+}
+
+void Console::Server(bool isError, const std::string& text) {
+  Write(stdout, outIsTerminal_, isError ? kRed : kCyan, "[server] " + text);
+}
+
+void Console::Info(const std::string& text) {
+  Write(stdout, outIsTerminal_, kPlain, "[host] " + text);
+}
+
+void Console::Warning(const std::string& text) {
+  Write(stdout, outIsTerminal_, kYellow, "[host] " + text);
+}
+
+void Console::Error(const std::string& text) {
+  Write(stderr, errIsTerminal_, kRed, "[host] " + text);
+}
+
+void Console::Write(FILE* stream, bool colours, const char* colour, const std::string& text) {
+  const std::string line = Printable(text);
+  if (colours && *colour)
+    fprintf(stream, "%s%s%s\n", colour, line.c_str(), kReset);
+  else
+    fprintf(stream, "%s\n", line.c_str());
+  fflush(stream);
+  if (!log_) return;
+  char stamp[32];
+  const time_t now = time(nullptr);
+  tm local;
+  strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", localtime_r(&now, &local));
+  fprintf(log_, "%s %s\n", stamp, line.c_str());
+  fflush(log_);
+}
+
+}  // namespace bncs

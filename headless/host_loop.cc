@@ -1,0 +1,236 @@
+#include "host_loop.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "bncs_connection.h"
+#include "bnet_packets.h"
+#include "outgoing_queue.h"
+#include "plugin_bridge.h"
+#include "terminal_input.h"
+
+namespace bncs {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 15000;
+constexpr int kReplyTimeoutMs = 30000;
+constexpr int kFirstRetrySeconds = 1;
+constexpr int kLongestRetrySeconds = 60;
+constexpr int64_t kSteadySessionMs = 60000;  // a session this long resets the pauses
+constexpr int64_t kQuotaMarginMs = 1000;     // lines may reach the server later than sent
+constexpr int kLongestPollMs = 1000;
+
+int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool Readable(int fd, int timeoutMs) {
+  pollfd watched = {fd, POLLIN, 0};
+  const int ready = poll(&watched, 1, timeoutMs);
+  // A stop signal interrupts the wait after it has made the descriptor readable.
+  if (ready < 0 && errno == EINTR) return Readable(fd, 0);
+  return ready > 0;
+}
+
+class Host {
+ public:
+  Host(const HostOptions& options, const Credentials& credentials, Console& console, int stopFd)
+      : options_(options),
+        credentials_(credentials),
+        console_(console),
+        stopFd_(stopFd),
+        queue_(options.quota, kQuotaMarginMs),
+        terminal_(STDIN_FILENO) {}
+
+  int Run(const std::string& pluginPath);
+
+ private:
+  enum class Outcome { kLost, kLostAfterSteadySession, kStopped, kRefused };
+
+  Outcome Connect(const std::string& pluginPath);
+  bool Load(const std::string& pluginPath);
+  // Runs the chat session; true when it ends by a stop, false by a loss.
+  bool RunSession();
+  void SendDueLines();
+  int PollTimeoutMs() const;
+  void OnServerPacket(const Packet& packet);
+  void OnTypedLines();
+  void Say(const std::string& line);
+  void SendPacket(uint8_t id, const std::string& body);
+  void DropWaitingLines();
+
+  const HostOptions& options_;
+  const Credentials& credentials_;
+  Console& console_;
+  const int stopFd_;
+  Connection connection_;
+  OutgoingQueue queue_;
+  TerminalInput terminal_;
+  bool loaded_ = false;
+};
+
+int Host::Run(const std::string& pluginPath) {
+  int retrySeconds = kFirstRetrySeconds;
+  Outcome outcome;
+  while ((outcome = Connect(pluginPath)) != Outcome::kStopped && outcome != Outcome::kRefused) {
+    connection_.Close();
+    if (outcome == Outcome::kLostAfterSteadySession) retrySeconds = kFirstRetrySeconds;
+    console_.Info("reconnecting in " + std::to_string(retrySeconds) + " s");
+    if (Readable(stopFd_, retrySeconds * 1000)) {
+      outcome = Outcome::kStopped;
+      break;
+    }
+    retrySeconds = std::min(2 * retrySeconds, kLongestRetrySeconds);
+  }
+  connection_.Close();
+  if (loaded_) UnloadPlugin();
+  if (outcome == Outcome::kRefused) return kExitRefused;
+  console_.Info("stopped");
+  return kExitStopped;
+}
+
+// One connection, from connecting to its loss.
+Host::Outcome Host::Connect(const std::string& pluginPath) {
+  console_.Info("connecting to " + options_.serverHost + ":" + std::to_string(options_.serverPort) +
+                " as " + credentials_.account);
+  if (!connection_.Open(options_.serverHost, options_.serverPort, kConnectTimeoutMs)) {
+    console_.Warning(connection_.error());
+    return Outcome::kLost;
+  }
+  const LoginResult login = LogIn(connection_, credentials_, kReplyTimeoutMs);
+  if (login.status == LoginStatus::kConnectionLost) {
+    console_.Warning(DescribeFailure(login, credentials_, connection_));
+    return Outcome::kLost;
+  }
+  if (login.status != LoginStatus::kLoggedIn) {
+    console_.Error("login refused: " + DescribeFailure(login, credentials_, connection_));
+    return Outcome::kRefused;
+  }
+  if (!loaded_ && !Load(pluginPath)) return Outcome::kRefused;
+  const int64_t startMs = SteadyMs();
+  if (RunSession()) return Outcome::kStopped;
+  console_.Warning("connection lost: " + connection_.error());
+  TellConnectionLost();
+  DropWaitingLines();
+  return SteadyMs() - startMs >= kSteadySessionMs ? Outcome::kLostAfterSteadySession
+                                                  : Outcome::kLost;
+}
+
+bool Host::Load(const std::string& pluginPath) {
+  PluginOutputs outputs;
+  outputs.chat = [this](const std::string& line) { Say(line); };
+  outputs.packet = [this](uint8_t id, const std::string& body) { SendPacket(id, body); };
+  outputs.console = [this](uint32_t colour, const std::string& message) {
+    console_.Plugin(colour, message);
+  };
+  outputs.periodic = [this] { connection_.Send(kNull, ""); };
+  loaded_ = LoadPlugin(pluginPath, outputs);
+  if (!loaded_) console_.Error("cannot load the plug-in " + pluginPath);
+  return loaded_;
+}
+
+bool Host::RunSession() {
+  console_.Info("logged in; joining channel " + options_.channel);
+  queue_.Reset();
+  if (!EnterChat(connection_, credentials_.account, options_.channel)) return false;
+  while (connection_.open()) {
+    pollfd watched[3] = {
+        {connection_.fd(), POLLIN, 0}, {stopFd_, POLLIN, 0}, {terminal_.fd(), POLLIN, 0}};
+    poll(watched, 3, PollTimeoutMs());
+    if (watched[1].revents) return true;
+    if (watched[0].revents && connection_.ReadAvailable()) {
+      Packet packet;
+      while (connection_.NextPacket(&packet)) OnServerPacket(packet);
+    }
+    if (watched[2].revents) OnTypedLines();
+    RunDueTimers();
+    SendDueLines();
+  }
+  return false;
+}
+
+void Host::SendDueLines() {
+  std::string line;
+  while (connection_.open() && queue_.Pop(SteadyMs(), &line))
+    connection_.Send(kChatCommand, PacketWriter().Text(line).body());
+}
+
+int Host::PollTimeoutMs() const {
+  int64_t timeout = kLongestPollMs;
+  if (const auto timer = MsUntilNextTimer()) timeout = std::min(timeout, *timer);
+  const int64_t now = SteadyMs();
+  if (const auto due = queue_.NextDueMs(now)) timeout = std::min(timeout, *due - now);
+  return int(std::max<int64_t>(timeout, 0));
+}
+
+void Host::OnServerPacket(const Packet& packet) {
+  if (packet.id == kPing) connection_.Send(kPing, packet.body);
+  ChatEventFields event;
+  if (packet.id == kChatEvent && ReadChatEvent(packet.body, &event) &&
+      (event.type == bnet::kInfo || event.type == bnet::kError))
+    console_.Server(event.type == bnet::kError, event.text);
+  PassPacket(packet);
+}
+
+void Host::OnTypedLines() {
+  terminal_.ReadAvailable();
+  std::string line;
+  for (TerminalInput::Next next;
+       (next = terminal_.NextLine(&line)) != TerminalInput::Next::kNone;) {
+    if (next == TerminalInput::Next::kTooLong) {
+      console_.Warning("typed line not sent: longer than " +
+                       std::to_string(TerminalInput::kMaxLine) + " characters");
+    } else if (!line.empty() && !(line[0] == '/' && PassCommand(line.substr(1)))) {
+      Say(line);
+    }
+  }
+}
+
+void Host::Say(const std::string& line) {
+  switch (queue_.Push(line)) {
+    case OutgoingQueue::Refusal::kNone:
+      break;
+    case OutgoingQueue::Refusal::kOverQuota:
+      console_.Warning("line not sent: it costs " + std::to_string(LineCost(line, options_.quota)) +
+                       " of the server's quota of " + std::to_string(options_.quota.lines) +
+                       " and would be dropped: " + line);
+      break;
+    case OutgoingQueue::Refusal::kQueueFull:
+      console_.Warning("line not sent: " + std::to_string(OutgoingQueue::kMaxWaiting) +
+                       " lines are waiting already: " + line);
+      break;
+  }
+}
+
+// The plug-in's profile writes stay far below the limit; should one not, it
+// is not worth the connection.
+void Host::SendPacket(uint8_t id, const std::string& body) {
+  if (kHeaderSize + body.size() <= kServerPacketLimit)
+    connection_.Send(id, body);
+  else
+    console_.Warning("packet " + std::to_string(id) + " of " + std::to_string(body.size()) +
+                     " bytes not sent: larger than the server accepts");
+}
+
+void Host::DropWaitingLines() {
+  if (queue_.waiting() > 0)
+    console_.Warning(std::to_string(queue_.waiting()) +
+                     " waiting lines dropped with the connection");
+  queue_.Reset();
+}
+
+}  // namespace
+
+int RunHost(const HostOptions& options, const Credentials& credentials,
+            const std::string& pluginPath, Console& console, int stopFd) {
+  Host host(options, credentials, console, stopFd);
+  return host.Run(pluginPath);
+}
+
+}  // namespace bncs

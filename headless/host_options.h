@@ -1,0 +1,41 @@
+// What quizlark-host is told on its command line, and the password it reads
+// from a file or the environment (never from the command line).
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "flood_quota.h"
+#include "xsha1.h"
+
+namespace bncs {
+
+constexpr uint16_t kDefaultServerPort = 6112;
+constexpr size_t kMaxNameLength = 63;  // accounts and channels, as the plug-in holds names
+constexpr size_t kMaxPasswordLength = 255;
+constexpr char kPasswordVariable[] = "QUIZLARK_PASSWORD";
+
+struct HostOptions {
+  std::string serverHost;
+  uint16_t serverPort = kDefaultServerPort;
+  std::string account;
+  std::string channel;
+  bool create = false;
+  std::string directory;     // where the plug-in's files are; empty: the current one
+  std::string pluginPath;    // empty: quizlark.so beside the program
+  std::string passwordFile;  // empty: the environment variable
+  std::string logFile;       // empty: no log
+  FloodQuota quota;
+  bool help = false;
+};
+
+extern const char kHostUsage[];
+
+// False with `error` set when the command line is not usable.
+bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* error);
+
+// Reads the password and keeps only its hash.
+bool ReadPasswordHash(const HostOptions& options, Digest* hash, std::string* error);
+
+}  // namespace bncs

@@ -1,0 +1,85 @@
+// quizlark-host: runs the quiz plug-in on a Battle.net-compatible chat server
+// without a Windows chat client, with the same plug-in, host record and files.
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "host_console.h"
+#include "host_loop.h"
+#include "host_options.h"
+
+namespace {
+
+int stopPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  const char byte = 0;
+  (void)!write(stopPipe[1], &byte, 1);
+}
+
+// A stop signal makes the returned descriptor readable.
+int WatchStopSignals() {
+  if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  return stopPipe[0];
+}
+
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+}
+
+// quizlark.so beside this program, where the build and an install put it.
+std::string PluginBesideProgram() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "quizlark.so";
+  const std::string program(self, size_t(length));
+  return program.substr(0, program.rfind('/') + 1) + "quizlark.so";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bncs::HostOptions options;
+  std::string error;
+  if (!bncs::ParseHostOptions(argc, argv, &options, &error)) {
+    fprintf(stderr, "quizlark-host: %s\n%s", error.c_str(), bncs::kHostUsage);
+    return bncs::kExitUsage;
+  }
+  if (options.help) {
+    fputs(bncs::kHostUsage, stdout);
+    return 0;
+  }
+  bncs::Credentials credentials;
+  credentials.account = options.account;
+  credentials.create = options.create;
+  bncs::Console console;
+  if (!bncs::ReadPasswordHash(options, &credentials.passwordHash, &error) ||
+      (!options.logFile.empty() && !console.OpenLog(options.logFile, &error))) {
+    fprintf(stderr, "quizlark-host: %s\n", error.c_str());
+    return bncs::kExitUsage;
+  }
+  const std::string pluginPath =
+      options.pluginPath.empty() ? PluginBesideProgram() : Absolute(options.pluginPath);
+  // The plug-in reads and writes its three files in the working directory.
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
+    console.Error("cannot enter the directory " + options.directory);
+    return bncs::kExitUsage;
+  }
+  const int stopFd = WatchStopSignals();
+  if (stopFd < 0) {
+    console.Error("cannot watch for stop signals");
+    return bncs::kExitUsage;
+  }
+  return bncs::RunHost(options, credentials, pluginPath, console, stopFd);
+}

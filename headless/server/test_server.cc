@@ -1,0 +1,512 @@
+#include "server/test_server.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bncs_packet.h"
+#include "bnet_packets.h"
+#include "server/flood_meter.h"
+#include "xsha1.h"
+
+namespace bncs {
+
+namespace {
+
+constexpr size_t kMaxAccountName = 15;
+constexpr size_t kReadChunk = 4096;
+constexpr size_t kMaxControlLine = 255;
+constexpr int kLongestPollMs = 1000;
+
+constexpr uint32_t kBrokenSha1Logon = 0;
+constexpr uint32_t kCreated = 0;
+constexpr uint32_t kNameNotValid = 2;
+constexpr uint32_t kAccountExists = 4;
+constexpr uint32_t kLogonOk = 0;
+constexpr uint32_t kNoAccount = 1;
+constexpr uint32_t kBadPassword = 2;
+constexpr uint32_t kLocked = 6;
+
+constexpr char kQuotaExceeded[] = "Your message quota has been exceeded!";
+constexpr char kFloodKick[] = "You have been disconnected for flooding.";
+constexpr char kNotLoggedOn[] = "That user is not logged on.";
+constexpr char kNotACommand[] = "That is not a valid command.";
+constexpr char kMotdInfo[] = "Welcome to the Quizlark test server (loopback only).";
+constexpr char kMotdTalk[] = "This server is for tests.";
+
+int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+// Log lines show control bytes as \xNN, so that one event stays one line.
+std::string Escaped(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (uint8_t(c) >= 0x20 && uint8_t(c) < 0x7F) {
+      escaped.push_back(c);
+    } else {
+      char hex[5];
+      snprintf(hex, sizeof hex, "\\x%02X", unsigned(uint8_t(c)));
+      escaped += hex;
+    }
+  }
+  return escaped;
+}
+
+uint32_t RandomWord() {
+  static std::mt19937 generator{std::random_device()()};
+  return uint32_t(generator());
+}
+
+struct Account {
+  std::string name;
+  Digest passwordHash;
+  bool locked = false;
+  std::map<std::string, std::string> profile;
+};
+
+struct Client {
+  Client(int socket, const ServerSettings& settings)
+      : fd(socket), parser(kServerPacketLimit), flood(settings.quota, settings.floodDisconnect) {}
+
+  int fd;
+  bool greeted = false;  // the protocol byte has come
+  FrameParser parser;
+  bool sawAuthInfo = false;
+  uint32_t serverToken = 0;
+  Account* account = nullptr;  // set at logon
+  std::string name;            // the login name as typed
+  bool inChat = false;
+  std::string channel;  // empty until joined
+  FloodMeter flood;
+  uint32_t pingCookie = 0;
+  int64_t nextPingMs = 0;  // 0: no pings yet
+  bool closing = false;
+};
+
+class Server {
+ public:
+  Server(const ServerSettings& settings, const ServerLog& log) : settings_(settings), log_(log) {}
+  ~Server();
+
+  bool Listen();
+  void Run(int controlFd);
+
+ private:
+  void Accept();
+  void Read(Client& client);
+  void Handle(Client& client, const Packet& packet);
+  // False once the control input has ended.
+  bool ReadControl(int controlFd);
+  void OnControl(const std::string& line);
+  void SendDuePings(int64_t nowMs);
+  int PollTimeoutMs(int64_t nowMs) const;
+
+  void OnAuthInfo(Client& client);
+  void OnAuthCheck(Client& client);
+  void OnCreateAccount(Client& client, const Packet& packet);
+  void OnLogon(Client& client, const Packet& packet);
+  void OnEnterChat(Client& client);
+  void OnJoinChannel(Client& client, const Packet& packet);
+  void OnChatCommand(Client& client, const Packet& packet);
+  void OnWriteUserData(Client& client, const Packet& packet);
+  void OnPing(Client& client, const Packet& packet);
+
+  void Emote(Client& client, const std::string& text);
+  void Whisper(Client& client, const std::string& rest);
+  void Talk(Client& client, const std::string& text);
+
+  void Send(Client& client, uint8_t id, const std::string& body);
+  void SendEvent(Client& to, uint32_t type, const std::string& user, const std::string& text);
+  void ToChannel(const Client& from, bool includingSender, uint32_t type, const std::string& text);
+  void Leave(Client& client);
+  void Close(Client& client, const std::string& why);
+  Client* FindClient(const std::string& name);
+  static std::string Who(const Client& client) { return client.name.empty() ? "-" : client.name; }
+
+  const ServerSettings& settings_;
+  const ServerLog& log_;
+  int listenFd_ = -1;
+  std::map<std::string, Account> accounts_;  // by lower-case name
+  std::vector<std::unique_ptr<Client>> clients_;
+  std::string control_;  // control input not yet ended by a line feed
+};
+
+Server::~Server() {
+  for (auto& client : clients_) close(client->fd);
+  if (listenFd_ >= 0) close(listenFd_);
+}
+
+bool Server::Listen() {
+  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(settings_.port);
+  const int on = 1;
+  setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  socklen_t size = sizeof address;
+  if (listenFd_ < 0 ||
+      bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listenFd_, 16) != 0 ||
+      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    log_(std::string("cannot listen: ") + strerror(errno));
+    return false;
+  }
+  log_("listening on 127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+  return true;
+}
+
+void Server::Run(int controlFd) {
+  for (;;) {
+    std::vector<pollfd> watched = {{listenFd_, POLLIN, 0}, {controlFd, POLLIN, 0}};
+    for (const auto& client : clients_) watched.push_back({client->fd, POLLIN, 0});
+    poll(watched.data(), watched.size(), PollTimeoutMs(SteadyMs()));
+    if (watched[0].revents) Accept();
+    if (watched[1].revents && !ReadControl(controlFd)) return;
+    // Clients accepted in this round were not watched yet.
+    for (size_t i = 2; i < watched.size(); ++i)
+      if (watched[i].revents) Read(*clients_[i - 2]);
+    SendDuePings(SteadyMs());
+    for (auto& client : clients_)
+      if (client->closing) close(client->fd);
+    clients_.erase(
+        std::remove_if(clients_.begin(), clients_.end(), [](const auto& c) { return c->closing; }),
+        clients_.end());
+  }
+}
+
+bool Server::ReadControl(int controlFd) {
+  char chunk[kReadChunk];
+  const ssize_t n = read(controlFd, chunk, sizeof chunk);
+  if (n < 0 && errno == EINTR) return true;
+  if (n <= 0) return false;
+  control_.append(chunk, size_t(n));
+  for (size_t end; (end = control_.find('\n')) != std::string::npos; control_.erase(0, end + 1))
+    OnControl(control_.substr(0, std::min(end, kMaxControlLine)));
+  if (control_.size() > kMaxControlLine) control_.clear();  // no line is that long
+  return true;
+}
+
+void Server::Accept() {
+  const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd >= 0) clients_.push_back(std::make_unique<Client>(fd, settings_));
+}
+
+void Server::Read(Client& client) {
+  char chunk[kReadChunk];
+  const ssize_t n = recv(client.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+  if (n <= 0) {
+    if (n == 0 || (errno != EAGAIN && errno != EINTR)) Close(client, "connection closed");
+    return;
+  }
+  size_t skip = 0;
+  if (!client.greeted) {
+    if (chunk[0] != char(kProtocolByte)) return Close(client, "not the game protocol");
+    client.greeted = true;
+    skip = 1;
+  }
+  client.parser.Append(chunk + skip, size_t(n) - skip);
+  Packet packet;
+  for (;;) {
+    const FrameParser::Result result = client.parser.Next(&packet);
+    if (result == FrameParser::Result::kNone || client.closing) return;
+    if (result == FrameParser::Result::kMalformed)
+      return Close(client, "malformed or oversized packet");
+    Handle(client, packet);
+  }
+}
+
+void Server::Handle(Client& client, const Packet& packet) {
+  switch (packet.id) {
+    case kNull:
+      return log_("null " + Who(client));
+    case kPing:
+      return OnPing(client, packet);
+    case kAuthInfo:
+      return OnAuthInfo(client);
+    case kAuthCheck:
+      return OnAuthCheck(client);
+    case kCreateAccount2:
+      return OnCreateAccount(client, packet);
+    case kLogonResponse2:
+      return OnLogon(client, packet);
+  }
+  if (!client.account) return Close(client, "packet before logon");
+  switch (packet.id) {
+    case kEnterChat:
+      return OnEnterChat(client);
+    case kJoinChannel:
+      return OnJoinChannel(client, packet);
+    case kChatCommand:
+      return OnChatCommand(client, packet);
+    case kWriteUserData:
+      return OnWriteUserData(client, packet);
+  }
+}
+
+void Server::OnControl(const std::string& line) {
+  const size_t space = line.find(' ');
+  const std::string command = line.substr(0, space);
+  const std::string name = space == std::string::npos ? "" : line.substr(space + 1);
+  if (command == "kick") {
+    for (auto& client : clients_)
+      if (!client->closing && Lower(client->name) == Lower(name)) Close(*client, "kicked");
+  } else if (command == "lock") {
+    const auto found = accounts_.find(Lower(name));
+    if (found != accounts_.end()) found->second.locked = true;
+    log_((found != accounts_.end() ? "locked " : "no account ") + Escaped(name));
+  } else {
+    log_("unknown control line: " + Escaped(line));
+  }
+}
+
+void Server::SendDuePings(int64_t nowMs) {
+  for (auto& client : clients_) {
+    if (client->closing || client->nextPingMs == 0 || client->nextPingMs > nowMs) continue;
+    client->pingCookie = RandomWord();
+    client->nextPingMs = nowMs + int64_t(settings_.latencySeconds) * 1000;
+    Send(*client, kPing, bnet::Ping(client->pingCookie));
+  }
+}
+
+int Server::PollTimeoutMs(int64_t nowMs) const {
+  int64_t timeout = kLongestPollMs;
+  for (const auto& client : clients_)
+    if (client->nextPingMs != 0) timeout = std::min(timeout, client->nextPingMs - nowMs);
+  return int(std::max<int64_t>(timeout, 0));
+}
+
+void Server::OnAuthInfo(Client& client) {
+  client.sawAuthInfo = true;
+  client.serverToken = RandomWord();
+  client.nextPingMs = SteadyMs();  // the first ping goes out with the answer
+  SendDuePings(client.nextPingMs);
+  // Logon type, token, UDP value and the file time of a version check nobody runs.
+  PacketWriter reply;
+  reply.Word(kBrokenSha1Logon).Word(client.serverToken).Word(0).Word(0).Word(0);
+  reply.Text("ver-IX86-1.mpq").Text("A=1 B=2 C=3 4 A=A+S B=B-C C=C^A A=A^B");
+  Send(client, kAuthInfo, reply.body());
+}
+
+void Server::OnAuthCheck(Client& client) {
+  Send(client, kAuthCheck, PacketWriter().Word(0).Text("").body());
+}
+
+void Server::OnCreateAccount(Client& client, const Packet& packet) {
+  PacketReader reader(packet.body);
+  Account account;
+  if (!reader.Hash(&account.passwordHash) || !reader.Text(&account.name))
+    return Close(client, "bad 0x3D");
+  const bool valid = !account.name.empty() && account.name.size() <= kMaxAccountName &&
+                     std::none_of(account.name.begin(), account.name.end(),
+                                  [](char c) { return uint8_t(c) <= ' ' || c == ',' || c == '*'; });
+  uint32_t status = kCreated;
+  if (!valid) {
+    status = kNameNotValid;
+  } else if (accounts_.count(Lower(account.name))) {
+    status = kAccountExists;
+  } else {
+    log_("created " + account.name);
+    accounts_[Lower(account.name)] = std::move(account);
+  }
+  Send(client, kCreateAccount2, PacketWriter().Word(status).Text("").body());
+}
+
+void Server::OnLogon(Client& client, const Packet& packet) {
+  PacketReader reader(packet.body);
+  uint32_t clientToken = 0, serverToken = 0;
+  Digest proof;
+  std::string name;
+  if (!client.sawAuthInfo || !reader.Word(&clientToken) || !reader.Word(&serverToken) ||
+      !reader.Hash(&proof) || !reader.Text(&name))
+    return Close(client, "bad 0x3A");
+  const auto found = accounts_.find(Lower(name));
+  uint32_t status = kLogonOk;
+  if (found == accounts_.end()) {
+    status = kNoAccount;
+  } else if (found->second.locked) {
+    status = kLocked;
+  } else if (LogonProof(clientToken, client.serverToken, found->second.passwordHash) != proof) {
+    status = kBadPassword;
+  } else {
+    client.account = &found->second;
+    client.name = name;
+  }
+  log_(status == kLogonOk ? "login " + name
+                          : "login refused " + Escaped(name) + " code " + std::to_string(status));
+  Send(client, kLogonResponse2, PacketWriter().Word(status).Text("").body());
+}
+
+void Server::OnEnterChat(Client& client) {
+  client.inChat = true;
+  Send(client, kEnterChat, bnet::EnterChat(client.name, client.name));
+}
+
+void Server::OnJoinChannel(Client& client, const Packet& packet) {
+  PacketReader reader(packet.body);
+  uint32_t flags = 0;
+  std::string channel;
+  if (!client.inChat || !reader.Word(&flags) || !reader.Text(&channel) || channel.empty()) return;
+  Leave(client);
+  client.channel = channel;
+  log_("join " + client.name + " " + Escaped(channel));
+  SendEvent(client, bnet::kChannel, client.name, channel);
+  for (const auto& other : clients_)
+    if (!other->closing && Lower(other->channel) == Lower(channel))
+      SendEvent(client, bnet::kShowUser, other->name, "");
+  ToChannel(client, false, bnet::kJoin, "");
+  SendEvent(client, bnet::kInfo, "", kMotdInfo);
+  SendEvent(client, bnet::kTalk, client.name, kMotdTalk);
+}
+
+void Server::OnChatCommand(Client& client, const Packet& packet) {
+  PacketReader reader(packet.body);
+  std::string text;
+  if (!reader.Text(&text) || client.channel.empty()) return;
+  switch (client.flood.Charge(LineCost(text, settings_.quota), SteadyMs())) {
+    case FloodMeter::Verdict::kDisconnect:
+      SendEvent(client, bnet::kError, "", kFloodKick);
+      return Close(client, "flooding");
+    case FloodMeter::Verdict::kDrop:
+      log_("dropped " + client.name + ": " + Escaped(text));
+      return SendEvent(client, bnet::kError, "", kQuotaExceeded);
+    case FloodMeter::Verdict::kPass:
+      break;
+  }
+  if (text.empty()) return;
+  if (text[0] != '/') return Talk(client, text);
+  const size_t space = text.find(' ');
+  const std::string command = Lower(text.substr(0, space));
+  const std::string rest = space == std::string::npos ? "" : text.substr(space + 1);
+  if (IsEmote(text)) return Emote(client, rest);
+  if (command == "/w" || command == "/whisper" || command == "/m" || command == "/msg")
+    return Whisper(client, rest);
+  SendEvent(client, bnet::kError, "", kNotACommand);
+}
+
+void Server::OnWriteUserData(Client& client, const Packet& packet) {
+  PacketReader reader(packet.body);
+  uint32_t accounts = 0, keys = 0;
+  // Every name takes at least its terminator: counts beyond the body are lies.
+  if (!reader.Word(&accounts) || !reader.Word(&keys) || accounts > packet.body.size() ||
+      keys > packet.body.size())
+    return;
+  std::vector<std::string> names(accounts), keyNames(keys);
+  for (std::string& name : names) reader.Text(&name);
+  for (std::string& key : keyNames) reader.Text(&key);
+  // Whatever accounts it names, a client writes only its own.
+  std::map<std::string, std::string> written;
+  for (uint32_t account = 0; account < accounts; ++account)
+    for (const std::string& key : keyNames) reader.Text(&written[key]);
+  if (!reader.ok()) return;
+  for (const auto& [key, value] : written) {
+    client.account->profile[key] = value;
+    log_("profile " + client.account->name + " " + Escaped(key) + "=" + Escaped(value));
+  }
+}
+
+void Server::OnPing(Client& client, const Packet& packet) {
+  PacketReader reader(packet.body);
+  uint32_t cookie = 0;
+  const bool right = reader.Word(&cookie) && cookie == client.pingCookie;
+  log_("pong " + Who(client) + (right ? " ok" : " wrong"));
+}
+
+// The emote goes to everyone in the channel, its sender too, with its blanks
+// folded as the measured server folds them.
+void Server::Emote(Client& client, const std::string& text) {
+  const std::string folded = bnet::FoldBlanks(text);
+  log_("emote " + client.name + ": " + Escaped(folded));
+  ToChannel(client, true, bnet::kEmote, folded);
+}
+
+void Server::Whisper(Client& client, const std::string& rest) {
+  const size_t space = rest.find(' ');
+  const std::string target = rest.substr(0, space);
+  const std::string message = space == std::string::npos ? "" : rest.substr(space + 1);
+  Client* recipient = FindClient(target);
+  if (!recipient) return SendEvent(client, bnet::kError, "", kNotLoggedOn);
+  log_("whisper " + client.name + " to " + recipient->name + ": " + Escaped(message));
+  SendEvent(*recipient, bnet::kWhisper, client.name, message);
+  SendEvent(client, bnet::kWhisperSent, recipient->name, message);
+}
+
+// Talk reaches the others only: the sender sees its own line as typed.
+void Server::Talk(Client& client, const std::string& text) {
+  log_("talk " + client.name + ": " + Escaped(text));
+  ToChannel(client, false, bnet::kTalk, text);
+}
+
+void Server::Send(Client& client, uint8_t id, const std::string& body) {
+  if (client.closing) return;
+  const std::string packet = Frame(id, body);
+  for (size_t sent = 0; sent < packet.size();) {
+    const ssize_t n = send(client.fd, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Close(client, "send failed");
+    sent += size_t(n);
+  }
+}
+
+void Server::SendEvent(Client& to, uint32_t type, const std::string& user,
+                       const std::string& text) {
+  Send(to, kChatEvent, bnet::ChatEvent(type, user, text));
+}
+
+void Server::ToChannel(const Client& from, bool includingSender, uint32_t type,
+                       const std::string& text) {
+  for (auto& other : clients_)
+    if ((includingSender || other.get() != &from) && !other->closing && !other->channel.empty() &&
+        Lower(other->channel) == Lower(from.channel))
+      SendEvent(*other, type, from.name, text);
+}
+
+void Server::Leave(Client& client) {
+  if (client.channel.empty()) return;
+  ToChannel(client, false, bnet::kLeave, "");
+  client.channel.clear();
+}
+
+void Server::Close(Client& client, const std::string& why) {
+  if (client.closing) return;
+  Leave(client);
+  client.closing = true;
+  log_("closed " + Who(client) + ": " + why);
+}
+
+Client* Server::FindClient(const std::string& name) {
+  for (auto& client : clients_)
+    if (!client->closing && client->account && Lower(client->name) == Lower(name))
+      return client.get();
+  return nullptr;
+}
+
+}  // namespace
+
+bool RunTestServer(const ServerSettings& settings, int controlFd, const ServerLog& log) {
+  Server server(settings, log);
+  if (!server.Listen()) return false;
+  server.Run(controlFd);
+  return true;
+}
+
+}  // namespace bncs

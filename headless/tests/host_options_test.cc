@@ -1,0 +1,181 @@
+// quizlark-host's command line, and where its password comes from.
+#include "host_options.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kSecret[] = "hunter2-Secret";
+
+bool Parse(std::vector<std::string> arguments, bncs::HostOptions* options, std::string* error) {
+  arguments.insert(arguments.begin(), "quizlark-host");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  return bncs::ParseHostOptions(int(argv.size()), argv.data(), options, error);
+}
+
+const std::vector<std::string> kRequired = {"--server", "bnet.example:6200", "--account",
+                                            "QuizBot",  "--channel",         "Trivia"};
+
+TEST(HostOptionsTest, ReadsEveryOption) {
+  std::vector<std::string> arguments = kRequired;
+  for (const char* more :
+       {"--create", "--dir", "games", "--plugin=lib/quizlark.so", "--password-file", "pw.txt",
+        "--log", "bot.log", "--quota-lines", "10", "--quota-time=4", "--quota-wrapline", "50"})
+    arguments.push_back(more);
+  bncs::HostOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse(arguments, &options, &error)) << error;
+  EXPECT_EQ(options.serverHost, "bnet.example");
+  EXPECT_EQ(options.serverPort, 6200);
+  EXPECT_EQ(options.account, "QuizBot");
+  EXPECT_EQ(options.channel, "Trivia");
+  EXPECT_TRUE(options.create);
+  EXPECT_EQ(options.directory, "games");
+  EXPECT_EQ(options.pluginPath, "lib/quizlark.so");
+  EXPECT_EQ(options.passwordFile, "pw.txt");
+  EXPECT_EQ(options.logFile, "bot.log");
+  EXPECT_EQ(options.quota.lines, 10);
+  EXPECT_EQ(options.quota.windowSeconds, 4);
+  EXPECT_EQ(options.quota.wrapLength, 50);
+}
+
+TEST(HostOptionsTest, ServerTakesAPortOrTheDefault) {
+  struct Case {
+    std::string server;
+    bool ok;
+    std::string host;
+    uint16_t port;
+  } cases[] = {
+      {"localhost", true, "localhost", 6112},
+      {"10.0.0.1:7000", true, "10.0.0.1", 7000},
+      {"[::1]:6113", true, "::1", 6113},
+      {"[::1]", true, "::1", 6112},
+      {"host:0", false, "", 0},
+      {"host:65536", false, "", 0},
+      {"host:port", false, "", 0},
+      {":6112", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    bncs::HostOptions options;
+    std::string error;
+    std::vector<std::string> arguments = kRequired;
+    arguments[1] = c.server;
+    EXPECT_EQ(Parse(arguments, &options, &error), c.ok) << c.server;
+    if (!c.ok) continue;
+    EXPECT_EQ(options.serverHost, c.host);
+    EXPECT_EQ(options.serverPort, c.port);
+  }
+}
+
+// A password typed on the command line is refused, and no error repeats it.
+TEST(HostOptionsTest, RefusesAPasswordOnTheCommandLineWithoutShowingIt) {
+  const std::string secret = kSecret;
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{"--password", secret},
+                                                {"--password=" + secret},
+                                                {"--pasword=" + secret},
+                                                {secret},
+                                                {"--quota-lines", secret},
+                                                {"--create=" + secret}}) {
+    std::vector<std::string> arguments = kRequired;
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    bncs::HostOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse(arguments, &options, &error)) << extra[0];
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find(secret), std::string::npos) << error;
+  }
+}
+
+TEST(HostOptionsTest, NeedsServerAccountAndChannel) {
+  for (size_t left = 0; left < kRequired.size(); left += 2) {
+    std::vector<std::string> arguments = kRequired;
+    arguments.erase(arguments.begin() + long(left), arguments.begin() + long(left) + 2);
+    bncs::HostOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse(arguments, &options, &error)) << kRequired[left];
+  }
+}
+
+class PasswordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quizlark-password-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    unsetenv(bncs::kPasswordVariable);
+  }
+  void TearDown() override {
+    unsetenv(bncs::kPasswordVariable);
+    remove(File().c_str());
+    rmdir(directory_.c_str());
+  }
+  std::string File() const { return directory_ + "/password"; }
+  void WriteFile(const std::string& content) { std::ofstream(File(), std::ios::binary) << content; }
+
+  std::string directory_;
+};
+
+TEST_F(PasswordTest, ComesFromTheFileFirstThenTheVariable) {
+  struct Case {
+    const char* what;
+    const char* file;      // nullptr: no --password-file
+    const char* variable;  // nullptr: unset
+    std::string password;  // empty: refused
+  } cases[] = {
+      {"file, first line, CR LF cut", "Secret-Pass1\r\nsecond line\n", nullptr, "secret-pass1"},
+      {"file without line end", "abc", nullptr, "abc"},
+      {"file wins over the variable", "from-file\n", "from-variable", "from-file"},
+      {"variable", nullptr, "from-variable", "from-variable"},
+      {"file with an empty first line", "\nsecond\n", nullptr, ""},
+      {"file too long", "", nullptr, ""},
+      {"neither", nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    bncs::HostOptions options;
+    if (c.file) {
+      WriteFile(std::string(c.what) == "file too long"
+                    ? std::string(bncs::kMaxPasswordLength + 1, 'p')
+                    : c.file);
+      options.passwordFile = File();
+    }
+    if (c.variable)
+      setenv(bncs::kPasswordVariable, c.variable, 1);
+    else
+      unsetenv(bncs::kPasswordVariable);
+    bncs::Digest hash = {};
+    std::string error;
+    EXPECT_EQ(bncs::ReadPasswordHash(options, &hash, &error), !c.password.empty()) << c.what;
+    if (!c.password.empty())
+      EXPECT_EQ(hash, bncs::PasswordHash(c.password)) << c.what;
+    else
+      EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+TEST_F(PasswordTest, LongestPasswordIsAccepted) {
+  const std::string longest(bncs::kMaxPasswordLength, 'p');
+  WriteFile(longest + "\n");
+  bncs::HostOptions options;
+  options.passwordFile = File();
+  bncs::Digest hash = {};
+  std::string error;
+  ASSERT_TRUE(bncs::ReadPasswordHash(options, &hash, &error)) << error;
+  EXPECT_EQ(hash, bncs::PasswordHash(longest));
+}
+
+TEST_F(PasswordTest, MissingFileIsNamedInTheError) {
+  bncs::HostOptions options;
+  options.passwordFile = directory_ + "/absent";
+  bncs::Digest hash = {};
+  std::string error;
+  EXPECT_FALSE(bncs::ReadPasswordHash(options, &hash, &error));
+  EXPECT_NE(error.find("absent"), std::string::npos);
+}
+
+}  // namespace

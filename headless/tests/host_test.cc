@@ -1,0 +1,225 @@
+// quizlark-host with the built plug-in against the test server, in real
+// time: the plug-in's own timers run (first question 5 s after "/trivia on",
+// hints 12 s apart, the next question 18 s after an answer).
+#include <gmock/gmock.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "bnet_packets.h"
+#include "live_test.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::Not;
+
+class HostTest : public LiveTest {
+ protected:
+  std::vector<std::string> Emotes(const ChatClient* client) const {
+    return client->TextsFrom(bnet::kEmote, kBot);
+  }
+
+  bool WaitForBotInChannel(int joins = 1) {
+    return WaitFor("the bot to join",
+                   [&] { return ServerLogged(std::string("join ") + kBot) == joins; });
+  }
+
+  bool WaitForEmotes(const ChatClient* client, size_t count) {
+    return WaitFor(std::to_string(count) + " emotes of the bot",
+                   [&] { return Emotes(client).size() >= count; });
+  }
+
+  std::string ReadFile(const std::string& name) const {
+    std::stringstream content;
+    content << std::ifstream(dir_ + "/" + name).rdbuf();
+    return content.str();
+  }
+
+  // The server dropped nothing of the bot's, and no output shows its password.
+  void ExpectNoDropsAndNoPassword() {
+    EXPECT_EQ(ServerLogged(std::string("dropped ") + kBot), 0);
+    EXPECT_EQ(ServerLogged(std::string("closed ") + kBot + ": flooding"), 0);
+    std::string lower = kBotPassword;
+    for (char& c : lower) c = char(tolower(c));
+    for (const std::string& output : {host_->output(), server_->output(), ReadFile("bot.log")}) {
+      EXPECT_THAT(output, Not(HasSubstr(kBotPassword)));
+      EXPECT_THAT(output, Not(HasSubstr(lower)));
+    }
+  }
+};
+
+TEST_F(HostTest, PlaysAWholeGameWithASecondClientAnswering) {
+  ASSERT_TRUE(StartServer({"--latency", "2"}));
+  ChatClient* alice = Join("Alice");
+  ASSERT_NE(alice, nullptr);
+  std::ofstream(dir_ + "/password") << kBotPassword << "\n";
+  StartHost({"--create", "--password-file", dir_ + "/password", "--log", dir_ + "/bot.log"}, {});
+  ASSERT_TRUE(WaitForBotInChannel());
+  Type("/trivia on");
+
+  ASSERT_TRUE(WaitForEmotes(alice, 2));
+  EXPECT_EQ(Emotes(alice)[0], std::string("Q: ") + kQuestion);
+  const std::string hint = Emotes(alice)[1];
+  EXPECT_THAT(hint, MatchesRegex("Hint: [-Paris]{5}"));
+  EXPECT_EQ(std::count(hint.begin(), hint.end(), '-'), 4);  // one letter of five shown
+  alice->Say("paris");
+  ASSERT_TRUE(WaitForEmotes(alice, 3));
+  EXPECT_EQ(Emotes(alice)[2],
+            "Welcome aboard, Alice! The answer was: Paris (Points: 2 Score: 2 Rank: #1)");
+  EXPECT_TRUE(
+      WaitFor("the profile", [&] { return ServerLogged(std::string("profile ") + kBot) == 2; }));
+  EXPECT_EQ(ServerLogged(std::string("profile ") + kBot +
+                         " profile\\description=#1: Alice (2)\\x0D\\x0A"),
+            1);
+  EXPECT_EQ(ServerLogged(std::string("profile ") + kBot + " profile\\location=Quizlark by Torvane"),
+            1);
+
+  ASSERT_TRUE(WaitForEmotes(alice, 4));  // the next question, 18 s after the answer
+  EXPECT_EQ(Emotes(alice)[3], std::string("Q: ") + kQuestion);
+  alice->Say("Paris!");
+  ASSERT_TRUE(WaitForEmotes(alice, 5));
+  EXPECT_THAT(Emotes(alice)[4],
+              HasSubstr(", Alice! The answer was: Paris (Points: 3 Score: 5 Rank: #1)"));
+  Type("/trivia off");
+  ASSERT_TRUE(
+      WaitFor("the game to stop", [&] { return HostPrinted("[Quizlark] Trivia deactivated"); }));
+
+  host_->Signal(SIGTERM);
+  EXPECT_EQ(host_->WaitExit(10000), 0);
+  EXPECT_THAT(ReadFile("triviausers.txt"), HasSubstr("Alice"));
+  EXPECT_THAT(ReadFile("bot.log"), HasSubstr("[Quizlark] Trivia deactivated"));
+  EXPECT_GE(ServerLogged(std::string("pong ") + kBot + " ok"), 1);
+  EXPECT_EQ(ServerLogged(std::string("pong ") + kBot + " wrong"), 0);
+  ExpectNoDropsAndNoPassword();
+}
+
+TEST_F(HostTest, PacesABurstOfLinesSoTheServerDropsNone) {
+  ASSERT_TRUE(StartServer());
+  ChatClient* alice = Join("Alice");
+  ASSERT_NE(alice, nullptr);
+  StartHost({"--create", "--log", dir_ + "/bot.log"},
+            {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+  ASSERT_TRUE(WaitForBotInChannel());
+  // Ten lines at once: nine cost twice the quota of 5 per 5 s, one could never pass.
+  std::string burst;
+  for (int line = 1; line <= 8; ++line) burst += "line " + std::to_string(line) + "\n";
+  burst += "/me " + std::string(90, 'x') + "\n/me waves\n";
+  host_->Write(burst);
+  ASSERT_TRUE(WaitFor("every line that fits", [&] { return Emotes(alice).size() == 1; }));
+  EXPECT_THAT(
+      alice->TextsFrom(bnet::kTalk, kBot),
+      ElementsAre("line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "line 7", "line 8"));
+  EXPECT_THAT(Emotes(alice), ElementsAre("waves"));
+  EXPECT_TRUE(HostPrinted("[host] line not sent: it costs 6 of the server's quota of 5"));
+  ExpectNoDropsAndNoPassword();
+}
+
+TEST_F(HostTest, RejoinsAfterALostConnectionAndTheGameGoesOn) {
+  ASSERT_TRUE(StartServer());
+  ChatClient* alice = Join("Alice");
+  ASSERT_NE(alice, nullptr);
+  StartHost({"--create", "--log", dir_ + "/bot.log"},
+            {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+  ASSERT_TRUE(WaitForBotInChannel());
+  Type("/trivia on");
+  ASSERT_TRUE(WaitForEmotes(alice, 1));
+
+  Control(std::string("kick ") + kBot);  // mid-question
+  ASSERT_TRUE(WaitFor("the bot to leave",
+                      [&] { return alice->TextsFrom(bnet::kLeave, kBot).size() == 1; }));
+  ASSERT_TRUE(WaitForBotInChannel(2));
+  EXPECT_TRUE(HostPrinted("[host] connection lost"));
+  EXPECT_TRUE(WaitFor("the restart",
+                      [&] { return HostPrinted("[Quizlark] Game starting in 12 seconds..."); }));
+  ASSERT_TRUE(WaitForEmotes(alice, 2));
+  EXPECT_THAT(Emotes(alice),
+              ElementsAre(std::string("Q: ") + kQuestion, std::string("Q: ") + kQuestion));
+  alice->Say("paris");
+  ASSERT_TRUE(WaitForEmotes(alice, 3));
+  EXPECT_EQ(Emotes(alice)[2],
+            "Welcome aboard, Alice! The answer was: Paris (Points: 3 Score: 3 Rank: #1)");
+  ExpectNoDropsAndNoPassword();
+}
+
+// The longest question the plug-in asks costs 10 as an emote: a default
+// quota can never pass it, so the host says so instead of sending it.
+TEST_F(HostTest, SendsTheLongestQuestionOnlyWhenTheQuotaAllowsIt) {
+  const std::string question = "Q" + std::string(177, 'w') + "?";
+  std::ofstream(dir_ + "/triviaquestions.txt") << question << "*Paris\n";
+  struct Case {
+    int quotaLines;
+    bool sent;
+  } cases[] = {{5, false}, {10, true}};
+  for (const Case& c : cases) {
+    const std::string lines = std::to_string(c.quotaLines);
+    ASSERT_TRUE(
+        StartServer({"--quota-lines", lines, "--quota-dobae", std::to_string(2 * c.quotaLines)}));
+    ChatClient* alice = Join("Alice");
+    ASSERT_NE(alice, nullptr);
+    StartHost({"--create", "--quota-lines", lines, "--log", dir_ + "/bot.log"},
+              {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+    ASSERT_TRUE(WaitForBotInChannel());
+    Type("/trivia on");
+    ASSERT_TRUE(
+        WaitFor("the question", [&] { return HostPrinted("[Quizlark] Asking question 1/1..."); }));
+    if (c.sent) {
+      ASSERT_TRUE(WaitForEmotes(alice, 1));
+      EXPECT_EQ(Emotes(alice)[0], "Q: " + question);
+    } else {
+      EXPECT_TRUE(
+          WaitFor("the refusal", [&] { return HostPrinted("[host] line not sent: it costs 10"); }));
+      EXPECT_EQ(ServerLogged(std::string("emote ") + kBot), 0);
+    }
+    ExpectNoDropsAndNoPassword();
+    host_.reset();
+    server_.reset();
+    clients_.clear();
+    port_ = 0;
+  }
+}
+
+TEST_F(HostTest, LoginRefusalsEndWithAClearLineAndAnError) {
+  struct Case {
+    const char* what;
+    const char* setUpPassword;  // the account's, or nullptr for no account
+    bool lock;
+    const char* line;
+  } cases[] = {
+      {"wrong password", "another-password", false,
+       "[host] login refused: wrong password for account QuizBot"},
+      {"locked", kBotPassword, true,
+       "[host] login refused: account QuizBot is locked on this server"},
+      {"no account and no --create", nullptr, false,
+       "[host] login refused: account QuizBot does not exist on this server (start with --create "
+       "to create it)"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(StartServer());
+    if (c.setUpPassword) {
+      ChatClient owner;
+      ASSERT_EQ(owner.LogIn(port_, kBot, c.setUpPassword, true).status,
+                bncs::LoginStatus::kLoggedIn);
+    }
+    if (c.lock) {
+      Control(std::string("lock ") + kBot);
+      ASSERT_TRUE(WaitFor("the lock", [&] { return ServerLogged("locked") == 1; }));
+    }
+    StartHost({"--log", dir_ + "/bot.log"}, {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+    EXPECT_TRUE(WaitFor(c.what, [&] { return host_->WaitExit(0) >= 0; }));
+    EXPECT_EQ(host_->WaitExit(0), 1) << c.what;
+    EXPECT_THAT(host_->lines(), Contains(c.line)) << c.what;
+    EXPECT_THAT(ReadFile("bot.log"), HasSubstr(c.line)) << c.what;
+    ExpectNoDropsAndNoPassword();
+    host_.reset();
+    server_.reset();
+    port_ = 0;
+  }
+}
+
+}  // namespace
