@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "flood_quota.h"
+#include "flood_rules.h"
 #include "xsha1.h"
 
 namespace bncs {

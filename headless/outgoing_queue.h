@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "flood_quota.h"
+#include "flood_rules.h"
 
 namespace bncs {
 

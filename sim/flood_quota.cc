@@ -1,13 +1,12 @@
 #include "flood_quota.h"
 
-bool FloodQuota::Admit(int64_t nowMs, size_t length, bool emote) {
-  while (!charged_.empty() && charged_.front().first <= nowMs - kQuotaWindowMs)
-    charged_.pop_front();
+bool FloodQuota::Admit(int64_t nowMs, const std::string& line) {
+  const int64_t windowMs = int64_t(rules_.windowSeconds) * 1000;
+  while (!charged_.empty() && charged_.front().first <= nowMs - windowMs) charged_.pop_front();
   int spent = 0;
-  for (const auto& line : charged_) spent += line.second;
-  const size_t units = (length + kQuotaCharactersPerUnit - 1) / kQuotaCharactersPerUnit;
-  const int cost = int(units) * (emote ? 2 : 1);
-  if (spent + cost > kQuotaUnits) {
+  for (const auto& charged : charged_) spent += charged.second;
+  const int cost = bncs::LineCost(line, rules_);
+  if (spent + cost > rules_.lines) {
     ++dropped_;
     return false;
   }

@@ -8,23 +8,24 @@
 #include <stdint.h>
 
 #include <deque>
+#include <string>
 #include <utility>
 
-constexpr size_t kQuotaCharactersPerUnit = 40;
-constexpr int kQuotaUnits = 5;
-constexpr int64_t kQuotaWindowMs = 5000;
+#include "flood_rules.h"
+
 constexpr int kQuotaDropsToDisconnect = 10;
 
 class FloodQuota {
  public:
-  // Whether a line of `length` characters sent at `nowMs` fits the budget;
-  // a line that fits is charged, one that does not is counted as dropped.
-  bool Admit(int64_t nowMs, size_t length, bool emote);
+  // Whether `line` sent at `nowMs` fits the budget; a line that fits is
+  // charged, one that does not is counted as dropped.
+  bool Admit(int64_t nowMs, const std::string& line);
 
   bool Exhausted() const { return dropped_ >= kQuotaDropsToDisconnect; }
   int Dropped() const { return dropped_; }
 
  private:
+  bncs::FloodQuota rules_;                       // the defaults
   std::deque<std::pair<int64_t, int>> charged_;  // time and cost of recent lines
   int dropped_ = 0;
 };

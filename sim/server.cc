@@ -142,15 +142,14 @@ void Server::OnPluginLine(const std::string& line) {
 }
 
 void Server::AccountLine(const std::string& line) {
-  const bool emote = StartsWith(line, "/me ");
-  if (settings_.quota && !quota_.Admit(hostkit::NowMs(), line.size(), emote)) {
+  if (settings_.quota && !quota_.Admit(hostkit::NowMs(), line)) {
     transcript_.Show(Shown::kServer, "dropped, over the message quota (" +
                                          std::to_string(quota_.Dropped()) + " so far): " + line);
     SendChatEvent(bnet::kError, "", kQuotaNotice);
     if (quota_.Exhausted()) disconnectDue_ = true;
     return;
   }
-  if (emote) {
+  if (StartsWith(line, "/me ")) {
     AccountEmote(line.substr(4));
   } else if (StartsWith(line, "/w ")) {
     AccountWhisper(line.substr(3));

@@ -8,7 +8,7 @@
 
 #include <deque>
 
-#include "flood_quota.h"
+#include "flood_rules.h"
 
 namespace bncs {
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "flood_quota.h"
+#include "flood_rules.h"
 
 namespace bncs {
 

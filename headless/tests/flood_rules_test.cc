@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "flood_quota.h"
+#include "flood_rules.h"
 #include "outgoing_queue.h"
 #include "server/flood_meter.h"
 

@@ -1,4 +1,4 @@
-#include "flood_quota.h"
+#include "flood_rules.h"
 
 namespace bncs {
 
