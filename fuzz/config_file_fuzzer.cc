@@ -1,0 +1,15 @@
+// The configuration file from arbitrary bytes: whatever the lines, the
+// configured name keeps its bound.
+#include <string.h>
+
+#include "data/config.h"
+#include "fuzz_host.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::PrivateDirectory inside;
+  fuzz::StartFresh();
+  fuzz::WriteFile(kConfigFile, data, size);
+  LoadConfig();
+  fuzz::Require(strlen(config.configName) <= kConfigNameMax, "a configured name beyond its bound");
+  return 0;
+}

@@ -1,0 +1,205 @@
+#include "fuzz_host.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "bnet_packets.h"
+#include "data/config.h"
+#include "data/player_database.h"
+#include "data/question_bank.h"
+#include "data/random_generator.h"
+#include "data/text.h"
+#include "game/dispatch.h"
+#include "game/game_state.h"
+#include "game/leaders.h"
+#include "host/host_record.h"
+#include "host/output.h"
+#include "host/quiz_timer.h"
+#include "platform/platform_control.h"
+
+namespace fuzz {
+
+namespace {
+
+constexpr size_t kChatLineMax = kChatBufferSize - 1;
+constexpr size_t kConsoleLineMax = kConsoleTextSize - 1;
+constexpr unsigned kSeed = 1;
+constexpr uint32_t kPassMaxSeconds = 20000;  // beyond the two hours between leader lines
+
+struct Session {
+  std::string lastEmote;
+  int consoleLines = 0;
+};
+
+Session session;
+std::filesystem::path directory;
+int home = -1;  // the working directory outside
+
+void QL_CALL SendPacket(uint32_t id, const void*, uint32_t) {
+  Require(id == kPacketWriteProfile, "a packet other than the profile write");
+}
+
+void QL_CALL SendChat(const char* text, uint32_t) {
+  Require(strlen(text) <= kChatLineMax, "a chat line beyond 255 characters");
+  if (strncmp(text, "/me ", 4) == 0) session.lastEmote = text + 4;
+}
+
+void QL_CALL ConsoleWrite(const char* text) {
+  const size_t length = strlen(text);
+  Require(length <= kConsoleLineMax, "a console line beyond 511 characters");
+  Require(length >= 2 && strcmp(text + length - 2, "\r\n") == 0,
+          "a console line that does not end in CR LF");
+  ++session.consoleLines;
+}
+
+// A level-3 record with the operations above; the others are absent.
+void CopyCheckingRecord() {
+  HostWord record[kHostRecordSlots] = {};
+  record[SlotOf(kSizeOffset)] = kLevel3RecordSize;
+  record[SlotOf(kSendPacketOffset)] = reinterpret_cast<HostWord>(&SendPacket);
+  record[SlotOf(kSendChatOffset)] = reinterpret_cast<HostWord>(&SendChat);
+  record[SlotOf(kConsoleWriteOffset)] = reinterpret_cast<HostWord>(&ConsoleWrite);
+  CopyHostRecord(record);
+}
+
+void RemoveDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
+}
+
+}  // namespace
+
+PrivateDirectory::PrivateDirectory() {
+  if (directory.empty()) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quizlark-fuzz-XXXXXX").string();
+    Require(mkdtemp(pattern.data()) != nullptr, "no private directory");
+    directory = pattern;
+    home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Require(home >= 0, "cannot hold on to the working directory");
+    atexit(RemoveDirectory);
+  }
+  Require(chdir(directory.c_str()) == 0, "cannot enter the private directory");
+}
+
+PrivateDirectory::~PrivateDirectory() {
+  Require(fchdir(home) == 0, "cannot leave the private directory");
+}
+
+void StartFresh() {
+  PlatformReset();
+  CopyCheckingRecord();
+  BindQuizTimer(nullptr);
+  game = GameState();
+  CreateQuestionBank();
+  CreatePlayerDatabase();
+  config = Config();
+  CopyText(config.configName, sizeof config.configName, kAccount);
+  srand(kSeed);
+  SeedGenerator();
+  game.lastLeaderAnnouncement = NowWallTime();
+  session = Session();
+}
+
+void AddSamplePlayers() {
+  struct Sample {
+    const char* name;
+    uint32_t level, score;
+  };
+  static const Sample kSamples[] = {
+      {"Ann", 1, 40},
+      {"Bob", 1, 40},
+      {"Mod", 2, 12},
+      {"Zed", 0, 7},
+      {"Cid#Azeroth", 1, 35},
+      {"Dee@USEast", 1, 1},
+      {"LongestNameOfAllLongestNameOfAllLongestNameOfAllLongestNameOfAl", 1, 40},
+  };
+  for (const Sample& sample : kSamples) AddPlayer(sample.name, sample.level, sample.score, 0);
+  RecomputeRanks();
+}
+
+void AddSampleQuestions() {
+  AddQuestion("What is the capital of France?", "Paris");
+  AddQuestion("How many sides has a hexagon?", "6");
+  AddQuestion("Which city hosted the 1992 Summer Olympics?", "Barcelona, Spain");
+  AddQuestion("Name the alloy of copper and tin, please.", "bronze-age metal");
+  AddQuestion(
+      "This question is as long as a question in the question file may be, which is one "
+      "hundred and seventy-nine characters, so that every line that shows it is at its "
+      "longest",
+      "abcdefghijklmnopqrstuvwx");
+}
+
+void WriteFile(const char* name, const uint8_t* data, size_t size) {
+  FILE* file = fopen(name, "wb");
+  Require(file != nullptr, "cannot write a data file");
+  Require(fwrite(data, 1, size, file) == size && fclose(file) == 0, "cannot write a data file");
+}
+
+void SendPacket(uint32_t flag, uint32_t id, const std::string& body) {
+  const auto copy = ExactCopy(body.data(), body.size());
+  OnPacket(flag, id, copy.get(), uint32_t(body.size()));
+}
+
+void SendChatEvent(uint32_t type, const char* user, const std::string& text) {
+  SendPacket(0, kPacketChatEvent, bnet::ChatEvent(type, user, text));
+}
+
+void Echo() { SendChatEvent(kEventEmote, game.ownName, bnet::FoldBlanks(session.lastEmote)); }
+
+int ConsoleLines() { return session.consoleLines; }
+
+std::unique_ptr<char[]> ExactCopy(const void* data, size_t size) {
+  std::unique_ptr<char[]> copy(new char[size]);
+  if (size) memcpy(copy.get(), data, size);
+  return copy;
+}
+
+std::unique_ptr<char[]> ExactText(const std::string& text) {
+  return ExactCopy(text.c_str(), text.size() + 1);
+}
+
+void ForEachLine(const uint8_t* data, size_t size,
+                 const std::function<void(const std::string&)>& line) {
+  const char* at = reinterpret_cast<const char*>(data);
+  const char* end = at + size;
+  while (at < end) {
+    const char* feed = static_cast<const char*>(memchr(at, '\n', size_t(end - at)));
+    const std::string text(at, feed ? feed : end);
+    at = feed ? feed + 1 : end;
+    const bool passesTime = text.size() > 1 && text[0] == '+' &&
+                            strspn(text.c_str() + 1, "0123456789") == text.size() - 1;
+    if (passesTime)
+      PassSeconds(uint32_t(
+          std::min<unsigned long>(strtoul(text.c_str() + 1, nullptr, 10), kPassMaxSeconds)));
+    else
+      line(text);
+  }
+}
+
+void PassSeconds(uint32_t seconds) {
+  PlatformAdvance(int64_t(std::min(seconds, kPassMaxSeconds)) * 1000);
+  CheckGame();
+}
+
+void CheckGame() {
+  Require(game.timerRunning == (PlatformArmedTimers() > 0),
+          "timerRunning disagrees with the quiz timer");
+  Require(!(game.modeOn && game.modeAuto) && (game.modeAuto || !game.modeRandom),
+          "a mode outside the four");
+}
+
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  fprintf(stderr, "fuzz check failed: %s\n", what);
+  abort();
+}
+
+}  // namespace fuzz

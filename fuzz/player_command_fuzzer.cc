@@ -1,0 +1,37 @@
+// Player commands in chat, during a continuous game whose first question is
+// open. Input: lines "ACCOUNT<TAB>TEXT", a line without a tab is said by
+// "Ann"; "+N" lets N seconds pass. An account is cut at 63 characters, as
+// dispatch never passes a longer one.
+#include <string>
+
+#include "fuzz_host.h"
+#include "game/game_state.h"
+#include "game/player_commands.h"
+#include "game/trivia_command.h"
+
+namespace {
+
+constexpr char kDefaultSpeaker[] = "Ann";
+constexpr uint32_t kFirstQuestionSeconds = 5;
+
+void Say(const std::string& line) {
+  const size_t tab = line.find('\t');
+  const std::string account = tab == std::string::npos
+                                  ? kDefaultSpeaker
+                                  : line.substr(0, tab).substr(0, kAccountBufferSize - 1);
+  const std::string text = tab == std::string::npos ? line : line.substr(tab + 1);
+  HandlePlayerCommand(fuzz::ExactText(account).get(), fuzz::ExactText(text).get());
+  fuzz::CheckGame();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::StartFresh();
+  fuzz::AddSamplePlayers();
+  fuzz::AddSampleQuestions();
+  OnCommand("trivia on", 0, 0);
+  fuzz::PassSeconds(kFirstQuestionSeconds);
+  fuzz::ForEachLine(data, size, Say);
+  return 0;
+}
