@@ -8,10 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "../../../tests/common/scratch_directory.h"
 
 namespace admintest {
 
@@ -19,19 +19,6 @@ struct ToolRun {
   int status;
   std::string out, err;
 };
-
-inline void WriteFile(const std::string& name, const std::string& content) {
-  std::ofstream(name, std::ios::binary) << content;
-}
-
-inline std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-inline bool FileExists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
 inline std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";
@@ -58,18 +45,7 @@ inline std::string TestData(const std::string& name) {
 
 class AdminTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quizlark-admin-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
-  }
-
-  void TearDown() override {
-    if (chdir("/tmp") == 0) system(("rm -rf " + ShellQuoted(directory_)).c_str());
-  }
-
-  std::string directory_;
+  ScratchDirectory directory_;
 };
 
 }  // namespace admintest
