@@ -1,7 +1,10 @@
 #include "data/question_bank.h"
 
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "data/piece_reader.h"
 #include "data/random_generator.h"
@@ -14,8 +17,30 @@ const char kQuestionFile[] = "triviaquestions.txt";
 namespace {
 
 constexpr uint32_t kBlockSize = 32767;  // numbers are drawn in blocks of this many
+constexpr size_t kStorageBlockSize = size_t(1) << 20;
 
-void FreeQuestion(QuestionRecord* record) { free(record); }
+// Room for `size` bytes at the record alignment, from the newest block or a new one.
+void* Carve(size_t size) {
+  size = (size + alignof(QuestionRecord) - 1) & ~(alignof(QuestionRecord) - 1);
+  QuestionBlock* block = questionBank.blocks;
+  if (!block || block->size - block->used < size) {
+    const size_t room = std::max(kStorageBlockSize, size);
+    block = static_cast<QuestionBlock*>(malloc(offsetof(QuestionBlock, bytes) + room));
+    if (!block) return nullptr;
+    *block = QuestionBlock{questionBank.blocks, 0, room, {}};
+    questionBank.blocks = block;
+  }
+  void* carved = block->bytes + block->used;
+  block->used += size;
+  return carved;
+}
+
+void FreeBlocks() {
+  while (QuestionBlock* block = questionBank.blocks) {
+    questionBank.blocks = block->next;
+    free(block);
+  }
+}
 
 void FreeIndex() {
   free(questionBank.index);
@@ -83,18 +108,19 @@ void AddQuestion(const char* question, const char* answer) {
   const size_t questionSize = strlen(question) + 1, answerSize = strlen(answer) + 1;
   if (questionSize == 1 || answerSize == 1) return;
   auto* record =
-      static_cast<QuestionRecord*>(malloc(sizeof(QuestionRecord) + questionSize + answerSize));
+      static_cast<QuestionRecord*>(Carve(sizeof(QuestionRecord) + questionSize + answerSize));
   if (!record) return;
   record->question = reinterpret_cast<char*>(record + 1);
   record->answer = record->question + questionSize;
   memcpy(record->question, question, questionSize);
   memcpy(record->answer, answer, answerSize);
-  if (!PushFront(questionBank.list, record)) free(record);
+  PushFront(questionBank.list, record);  // without a node the carved bytes wait for the discard
 }
 
 void DiscardQuestions() {
   FreeIndex();
-  DiscardAll(questionBank.list, FreeQuestion);
+  DiscardAll(questionBank.list, [](QuestionRecord*) {});  // their storage goes with the blocks
+  FreeBlocks();
 }
 
 void LoadQuestions() {

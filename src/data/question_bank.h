@@ -2,6 +2,7 @@
 // first, read once at start-up, and the draw of one question at a time.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "data/record_list.h"
@@ -9,11 +10,20 @@
 struct QuestionRecord {
   char* question;  // 11 to 179 characters
   char* answer;    // 1 to 24 characters, without the '*'
-  // both texts follow the record in the same allocation
+  // both texts follow the record in its block
+};
+
+// Question records are carved from large blocks, one after the other: a
+// million questions are a million small texts that are all freed together.
+struct QuestionBlock {
+  QuestionBlock* next;
+  size_t used, size;  // bytes of `bytes`
+  alignas(QuestionRecord) char bytes[1];
 };
 
 struct QuestionBank {
   RecordList<QuestionRecord> list;
+  QuestionBlock* blocks = nullptr;  // the newest first
   // The records by question number - 1, built after loading so that a draw
   // does not walk a list of a million questions.
   QuestionRecord** index = nullptr;

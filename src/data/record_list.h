@@ -15,19 +15,49 @@ struct RecordList {
     Record* item;
     Node* next;
   };
+  // Nodes come from blocks of many, so a list of a million records is not a
+  // million allocations; removed nodes wait in `spare` for the next push.
+  static constexpr uint32_t kNodesPerBlock = 4096;
+  struct NodeBlock {
+    NodeBlock* next;
+    Node nodes[kNodesPerBlock];
+  };
+
   Node* first = nullptr;
   Node* cursor = nullptr;  // none: at the end
   int32_t count = 0;
+  Node* spare = nullptr;
+  NodeBlock* blocks = nullptr;  // the newest first
+  uint32_t usedInNewest = 0;
 };
 
 // Returns false, changing nothing, when no memory is left for the node.
 template <typename Record>
 bool PushFront(RecordList<Record>& list, Record* item) {
-  auto* node = new (std::nothrow) typename RecordList<Record>::Node{item, list.first};
-  if (!node) return false;
+  using List = RecordList<Record>;
+  typename List::Node* node = list.spare;
+  if (node) {
+    list.spare = node->next;
+  } else {
+    if (!list.blocks || list.usedInNewest == List::kNodesPerBlock) {
+      auto* block = new (std::nothrow) typename List::NodeBlock;
+      if (!block) return false;
+      block->next = list.blocks;
+      list.blocks = block;
+      list.usedInNewest = 0;
+    }
+    node = &list.blocks->nodes[list.usedInNewest++];
+  }
+  *node = typename List::Node{item, list.first};
   list.first = node;
   ++list.count;
   return true;
+}
+
+template <typename Record>
+void ReleaseNode(RecordList<Record>& list, typename RecordList<Record>::Node* node) {
+  node->next = list.spare;
+  list.spare = node;
 }
 
 // Unlinks every node that refers to this very record; a cursor on a removed
@@ -44,19 +74,18 @@ void RemoveItem(RecordList<Record>& list, const Record* item) {
     *link = node->next;
     --list.count;
     if (list.cursor == node) list.cursor = node->next;
-    delete node;
+    ReleaseNode(list, node);
   }
 }
 
+// Frees every node; the records stay.
 template <typename Record>
 void Clear(RecordList<Record>& list) {
-  while (list.first) {
-    auto* node = list.first;
-    list.first = node->next;
-    delete node;
+  while (auto* block = list.blocks) {
+    list.blocks = block->next;
+    delete block;
   }
-  list.cursor = nullptr;
-  list.count = 0;
+  list = RecordList<Record>();
 }
 
 template <typename Record>
@@ -84,15 +113,18 @@ int32_t Count(const RecordList<Record>& list) {
   return list.count;
 }
 
-// Removes and frees every record, one at a time through the cursor.
+// Removes and frees every record, front first. Each record is in the list
+// once, so unlinking the front node is the removal; one walk in all, where
+// removing by identity would search the rest of the list for every record.
 template <typename Record, typename FreeRecord>
 void DiscardAll(RecordList<Record>& list, FreeRecord freeRecord) {
-  Rewind(list);
-  while (!AtEnd(list)) {
-    Record* record = CurrentItem(list);
-    RemoveItem(list, record);
-    freeRecord(record);
+  while (auto* node = list.first) {
+    list.first = node->next;
+    --list.count;
+    freeRecord(node->item);
+    ReleaseNode(list, node);
   }
+  list.cursor = nullptr;
 }
 
 // The one form of walk: every record from the newest to the oldest.

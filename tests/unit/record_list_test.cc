@@ -80,6 +80,7 @@ TEST(RecordListTest, RemovingTheRecordUnderTheCursorMovesItOn) {
   Advance(list);
   EXPECT_TRUE(AtEnd(list));
   EXPECT_EQ(Count(list), 0);
+  Clear(list);
 }
 
 TEST(RecordListTest, DiscardAllFreesEveryRecordAndEmptiesTheList) {
@@ -93,6 +94,22 @@ TEST(RecordListTest, DiscardAllFreesEveryRecordAndEmptiesTheList) {
   EXPECT_EQ(freed, 5);
   EXPECT_EQ(Count(list), 0);
   EXPECT_EQ(list.first, nullptr);
+  Clear(list);
+}
+
+TEST(RecordListTest, NodesOfRemovedRecordsServeLaterPushes) {
+  std::vector<int> items(3 * RecordList<int>::kNodesPerBlock);
+  RecordList<int> list;
+  for (int& item : items) PushFront(list, &item);
+  for (int& item : items) RemoveItem(list, &item);
+  EXPECT_EQ(Count(list), 0);
+  for (int& item : items) PushFront(list, &item);
+  EXPECT_EQ(Count(list), int32_t(items.size()));
+  int walked = 0;
+  ForEach(list, [&](int* item) { walked += item == &items[items.size() - 1 - walked]; });
+  EXPECT_EQ(walked, int(items.size()));
+  Clear(list);
+  EXPECT_EQ(list.blocks, nullptr);
 }
 
 }  // namespace
