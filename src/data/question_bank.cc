@@ -16,28 +16,28 @@ const char kQuestionFile[] = "triviaquestions.txt";
 
 namespace {
 
-constexpr uint32_t kBlockSize = 32767;  // numbers are drawn in blocks of this many
-constexpr size_t kStorageBlockSize = size_t(1) << 20;
+constexpr uint32_t kDrawBlockSize = 32767;  // numbers are drawn in blocks of this many
+constexpr size_t kStorageSize = size_t(1) << 20;
 
-// Room for `size` bytes at the record alignment, from the newest block or a new one.
+// Room for `size` bytes at the record alignment, from the newest storage or a new one.
 void* Carve(size_t size) {
   size = (size + alignof(QuestionRecord) - 1) & ~(alignof(QuestionRecord) - 1);
-  QuestionBlock* block = questionBank.blocks;
+  QuestionStorage* block = questionBank.storage;
   if (!block || block->size - block->used < size) {
-    const size_t room = std::max(kStorageBlockSize, size);
-    block = static_cast<QuestionBlock*>(malloc(offsetof(QuestionBlock, bytes) + room));
+    const size_t room = std::max(kStorageSize, size);
+    block = static_cast<QuestionStorage*>(malloc(offsetof(QuestionStorage, bytes) + room));
     if (!block) return nullptr;
-    *block = QuestionBlock{questionBank.blocks, 0, room, {}};
-    questionBank.blocks = block;
+    *block = QuestionStorage{questionBank.storage, 0, room, {}};
+    questionBank.storage = block;
   }
   void* carved = block->bytes + block->used;
   block->used += size;
   return carved;
 }
 
-void FreeBlocks() {
-  while (QuestionBlock* block = questionBank.blocks) {
-    questionBank.blocks = block->next;
+void FreeStorage() {
+  while (QuestionStorage* block = questionBank.storage) {
+    questionBank.storage = block->next;
     free(block);
   }
 }
@@ -72,12 +72,12 @@ const QuestionRecord* QuestionNumber(int32_t number) {
 }
 
 uint32_t DrawNumber(uint32_t count) {
-  if (count <= kBlockSize) return NextRandom() % count + 1;
+  if (count <= kDrawBlockSize) return NextRandom() % count + 1;
   // Counting whole blocks only, so that the last block is never empty.
-  const uint32_t blocks = (count + kBlockSize - 1) / kBlockSize;
+  const uint32_t blocks = (count + kDrawBlockSize - 1) / kDrawBlockSize;
   const uint32_t block = NextRandom() % blocks;
-  const uint32_t base = block * kBlockSize;
-  const uint32_t size = block == blocks - 1 ? count - base : kBlockSize;
+  const uint32_t base = block * kDrawBlockSize;
+  const uint32_t size = block == blocks - 1 ? count - base : kDrawBlockSize;
   return base + NextRandom() % size + 1;
 }
 
@@ -119,8 +119,8 @@ void AddQuestion(const char* question, const char* answer) {
 
 void DiscardQuestions() {
   FreeIndex();
-  DiscardAll(questionBank.list, [](QuestionRecord*) {});  // their storage goes with the blocks
-  FreeBlocks();
+  DiscardAll(questionBank.list, [](QuestionRecord*) {});  // their storage goes with it
+  FreeStorage();
 }
 
 void LoadQuestions() {

@@ -13,17 +13,17 @@ struct QuestionRecord {
   // both texts follow the record in its block
 };
 
-// Question records are carved from large blocks, one after the other: a
-// million questions are a million small texts that are all freed together.
-struct QuestionBlock {
-  QuestionBlock* next;
+// Question records are carved from large pieces of storage, one after the
+// other: a million questions are a million small texts, all freed together.
+struct QuestionStorage {
+  QuestionStorage* next;
   size_t used, size;  // bytes of `bytes`
   alignas(QuestionRecord) char bytes[1];
 };
 
 struct QuestionBank {
   RecordList<QuestionRecord> list;
-  QuestionBlock* blocks = nullptr;  // the newest first
+  QuestionStorage* storage = nullptr;  // the newest first
   // The records by question number - 1, built after loading so that a draw
   // does not walk a list of a million questions.
   QuestionRecord** index = nullptr;
