@@ -1,0 +1,155 @@
+// The data files and the queries on them, called in-process: loading the
+// questions and the players, drawing a question, ranking, and ".rank N".
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <stdio.h>
+
+#include "data/player_database.h"
+#include "data/question_bank.h"
+#include "data/text.h"
+#include "game/game_state.h"
+#include "game/player_commands.h"
+#include "input_sizes.h"
+#include "workspace.h"
+
+namespace {
+
+// Empty lists, their memory (records and nodes) given back to the system:
+// the host loads its files at start-up, into fresh memory, and so does every
+// load here.
+void EmptyQuestionBank() {
+  CreateQuestionBank();
+  malloc_trim(0);
+}
+
+void EmptyPlayerDatabase() {
+  CreatePlayerDatabase();
+  malloc_trim(0);
+}
+
+void LoadQuestionFile(int64_t count) {
+  EmptyQuestionBank();
+  EnterScratchDirectory();
+  LinkInput(InputFile("questions", count), kQuestionFile);
+  LoadQuestions();
+}
+
+void LoadUsersFile(int64_t count) {
+  EmptyPlayerDatabase();
+  EnterScratchDirectory();
+  LinkInput(InputFile("users", count), kUsersFile);
+  LoadPlayers();
+}
+
+void BM_LoadQuestions(benchmark::State& state) {
+  const std::string input = InputFile("questions", state.range(0));
+  EnterScratchDirectory();
+  LinkInput(input, kQuestionFile);
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyQuestionBank();
+    state.ResumeTiming();
+    LoadQuestions();
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(input));
+  EmptyQuestionBank();
+}
+
+// The floor for LoadQuestions: the same file read line by line, nothing kept.
+void BM_ReadLinesWithFgets(benchmark::State& state) {
+  const std::string input = InputFile("questions", state.range(0));
+  for (auto _ : state) {
+    FILE* file = fopen(input.c_str(), "rb");
+    if (!file) return state.SkipWithError("cannot open the input");
+    char line[kQuestionPieceSize];
+    while (fgets(line, sizeof line, file)) benchmark::DoNotOptimize(line);
+    fclose(file);
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(input));
+}
+
+// A draw as the ask step makes it, with the copy of the two texts it takes.
+void BM_PickQuestion(benchmark::State& state) {
+  LoadQuestionFile(state.range(0));
+  for (auto _ : state) {
+    const QuestionRecord* record = PickQuestion();
+    CopyText(game.currentQuestion, sizeof game.currentQuestion, record->question);
+    CopyText(game.currentAnswer, sizeof game.currentAnswer, record->answer);
+    benchmark::ClobberMemory();
+  }
+  EmptyQuestionBank();
+}
+
+void BM_LoadPlayers(benchmark::State& state) {
+  const std::string input = InputFile("users", state.range(0));
+  EnterScratchDirectory();
+  LinkInput(input, kUsersFile);
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyPlayerDatabase();
+    state.ResumeTiming();
+    LoadPlayers();
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(input));
+  EmptyPlayerDatabase();
+}
+
+void BM_RecomputeRanks(benchmark::State& state) {
+  LoadUsersFile(state.range(0));
+  for (auto _ : state) RecomputeRanks();
+  EmptyPlayerDatabase();
+}
+
+// ".rank 1" from a moderator, whom the reply spacing of players never holds
+// back; the channel's spacing is lifted before each query.
+void BM_RankQuery(benchmark::State& state) {
+  LoadUsersFile(state.range(0));
+  AddPlayer("Moderator", 2, 1, 0);
+  RecomputeRanks();
+  for (auto _ : state) {
+    game.lastQueryReply = 0;
+    HandlePlayerCommand("Moderator", ".rank 1");
+  }
+  if (game.lastQueryReply == 0) state.SkipWithError("the query was not answered");
+  EmptyPlayerDatabase();
+}
+
+// What the unload waits for: releasing every record of a loaded file. Each
+// iteration loads the file again, untimed; a few iterations are enough.
+constexpr int kDestroyIterations = 3;
+
+void BM_DestroyQuestionBank(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadQuestionFile(state.range(0));
+    state.ResumeTiming();
+    DestroyQuestionBank();
+  }
+}
+
+void BM_DestroyPlayerDatabase(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadUsersFile(state.range(0));
+    state.ResumeTiming();
+    DestroyPlayerDatabase();
+  }
+}
+
+using benchmark::kMicrosecond, benchmark::kMillisecond;
+BENCHMARK(BM_LoadQuestions)->Apply(QuestionFiles)->Unit(kMillisecond);
+BENCHMARK(BM_ReadLinesWithFgets)->Apply(QuestionFiles)->Unit(kMillisecond);
+BENCHMARK(BM_PickQuestion)->Apply(QuestionFiles);
+BENCHMARK(BM_LoadPlayers)->Apply(UsersFiles)->Unit(kMillisecond);
+BENCHMARK(BM_RecomputeRanks)->Apply(UsersFiles)->Unit(kMicrosecond);
+BENCHMARK(BM_RankQuery)->Apply(UsersFiles)->Unit(kMicrosecond);
+BENCHMARK(BM_DestroyQuestionBank)
+    ->Apply(QuestionFiles)
+    ->Iterations(kDestroyIterations)
+    ->Unit(kMillisecond);
+BENCHMARK(BM_DestroyPlayerDatabase)
+    ->Apply(UsersFiles)
+    ->Iterations(kDestroyIterations)
+    ->Unit(kMillisecond);
+
+}  // namespace

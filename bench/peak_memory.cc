@@ -1,0 +1,38 @@
+// quizlark_peak_memory QUESTION_FILE: loads the file as the question bank
+// and prints how far the process's peak resident size grew, beside the
+// file's size. A fresh process, so that nothing before raised the peak.
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include "data/question_bank.h"
+#include "workspace.h"
+
+namespace {
+
+int64_t PeakResidentBytes() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return int64_t(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char input[PATH_MAX];
+  if (argc != 2 || !realpath(argv[1], input)) {
+    fprintf(stderr, "usage: %s QUESTION_FILE\n", argv[0]);
+    return 2;
+  }
+  const int64_t fileBytes = FileSize(input);
+  EnterScratchDirectory();
+  LinkInput(input, kQuestionFile);
+  const int64_t before = PeakResidentBytes();
+  LoadQuestions();
+  const int64_t growth = PeakResidentBytes() - before;
+  printf("questions %d file_bytes %lld peak_growth_bytes %lld ratio %.3f\n",
+         int(Count(questionBank.list)), static_cast<long long>(fileBytes),
+         static_cast<long long>(growth), double(growth) / double(fileBytes));
+  return 0;
+}
