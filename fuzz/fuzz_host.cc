@@ -202,4 +202,10 @@ void Require(bool holds, const char* what) {
   abort();
 }
 
+void StartWithSamples() {
+  StartFresh();
+  AddSamplePlayers();
+  AddSampleQuestions();
+}
+
 }  // namespace fuzz

@@ -41,6 +41,9 @@ void StartFresh();
 void AddSamplePlayers();
 void AddSampleQuestions();
 
+// StartFresh with the sample players and questions loaded.
+void StartWithSamples();
+
 // Replaces a file of the working directory with these bytes.
 void WriteFile(const char* name, const uint8_t* data, size_t size);
 

@@ -109,9 +109,7 @@ void Step(Reader& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PrivateDirectory inside;  // correct answers save the users file
-  fuzz::StartFresh();
-  fuzz::AddSamplePlayers();
-  fuzz::AddSampleQuestions();
+  fuzz::StartWithSamples();
   Reader input{data, data + size};
   SetUp(input.Byte());
   fuzz::CheckGame();

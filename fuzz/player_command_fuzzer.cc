@@ -27,9 +27,7 @@ void Say(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::StartFresh();
-  fuzz::AddSamplePlayers();
-  fuzz::AddSampleQuestions();
+  fuzz::StartWithSamples();
   OnCommand("trivia on", 0, 0);
   fuzz::PassSeconds(kFirstQuestionSeconds);
   fuzz::ForEachLine(data, size, Say);

@@ -20,9 +20,7 @@ void Command(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::StartFresh();
-  fuzz::AddSamplePlayers();
-  fuzz::AddSampleQuestions();
+  fuzz::StartWithSamples();
   fuzz::ForEachLine(data, size, Command);
   return 0;
 }

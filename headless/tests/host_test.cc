@@ -30,6 +30,17 @@ class HostTest : public LiveTest {
                    [&] { return ServerLogged(std::string("join ") + kBot) == joins; });
   }
 
+  // The server, Alice in the channel, and the bot in it too, its password
+  // from the environment; null when any of it fails.
+  ChatClient* StartWithAlice() {
+    if (!StartServer()) return nullptr;
+    ChatClient* alice = Join("Alice");
+    if (!alice) return nullptr;
+    StartHost({"--create", "--log", dir_ + "/bot.log"},
+              {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+    return WaitForBotInChannel() ? alice : nullptr;
+  }
+
   bool WaitForEmotes(const ChatClient* client, size_t count) {
     return WaitFor(std::to_string(count) + " emotes of the bot",
                    [&] { return Emotes(client).size() >= count; });
@@ -100,12 +111,8 @@ TEST_F(HostTest, PlaysAWholeGameWithASecondClientAnswering) {
 }
 
 TEST_F(HostTest, PacesABurstOfLinesSoTheServerDropsNone) {
-  ASSERT_TRUE(StartServer());
-  ChatClient* alice = Join("Alice");
+  ChatClient* alice = StartWithAlice();
   ASSERT_NE(alice, nullptr);
-  StartHost({"--create", "--log", dir_ + "/bot.log"},
-            {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
-  ASSERT_TRUE(WaitForBotInChannel());
   // Ten lines at once: nine cost twice the quota of 5 per 5 s, one could never pass.
   std::string burst;
   for (int line = 1; line <= 8; ++line) burst += "line " + std::to_string(line) + "\n";
@@ -121,12 +128,8 @@ TEST_F(HostTest, PacesABurstOfLinesSoTheServerDropsNone) {
 }
 
 TEST_F(HostTest, RejoinsAfterALostConnectionAndTheGameGoesOn) {
-  ASSERT_TRUE(StartServer());
-  ChatClient* alice = Join("Alice");
+  ChatClient* alice = StartWithAlice();
   ASSERT_NE(alice, nullptr);
-  StartHost({"--create", "--log", dir_ + "/bot.log"},
-            {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
-  ASSERT_TRUE(WaitForBotInChannel());
   Type("/trivia on");
   ASSERT_TRUE(WaitForEmotes(alice, 1));
 
