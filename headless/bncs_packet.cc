@@ -70,12 +70,18 @@ bool PacketReader::Skip(size_t bytes) {
   return true;
 }
 
+// Type, then flags, ping, address, account number, registration authority.
+constexpr size_t kChatEventWords = 6;
+
 bool ReadChatEvent(const std::string& body, ChatEventFields* event) {
-  constexpr size_t kUnreadWords =
-      5;  // flags, ping, address, account number, registration authority
   PacketReader reader(body);
-  return reader.Word(&event->type) && reader.Skip(4 * kUnreadWords) && reader.Text(&event->user) &&
-         reader.Text(&event->text);
+  return reader.Word(&event->type) && reader.Skip(4 * (kChatEventWords - 1)) &&
+         reader.Text(&event->user) && reader.Text(&event->text);
+}
+
+std::string ChatEventWithText(const std::string& body, const ChatEventFields& event,
+                              const std::string& text) {
+  return body.substr(0, 4 * kChatEventWords) + PacketWriter().Text(event.user).Text(text).body();
 }
 
 FrameParser::Result FrameParser::Next(Packet* out) {

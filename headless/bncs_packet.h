@@ -47,6 +47,9 @@ struct ChatEventFields {
 
 // False when the body is not a whole chat event.
 bool ReadChatEvent(const std::string& body, ChatEventFields* event);
+// The same event, read from `body`, with another text.
+std::string ChatEventWithText(const std::string& body, const ChatEventFields& event,
+                              const std::string& text);
 
 // Builds a body field by field.
 class PacketWriter {

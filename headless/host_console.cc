@@ -60,6 +60,8 @@ void Console::Plugin(uint32_t colour, const std::string& message) {
   Write(stdout, outIsTerminal_, PluginColour(colour), "[Quizlark] " + message);
 }
 
+void Console::Channel(const std::string& text) { Write(stdout, outIsTerminal_, kPlain, text); }
+
 void Console::Server(bool isError, const std::string& text) {
   Write(stdout, outIsTerminal_, isError ? kRed : kCyan, "[server] " + text);
 }
@@ -78,17 +80,19 @@ void Console::Error(const std::string& text) {
 
 void Console::Write(FILE* stream, bool colours, const char* colour, const std::string& text) {
   const std::string line = Printable(text);
-  if (colours && *colour)
-    fprintf(stream, "%s%s%s\n", colour, line.c_str(), kReset);
-  else
-    fprintf(stream, "%s\n", line.c_str());
-  fflush(stream);
-  if (!log_) return;
-  char stamp[32];
   const time_t now = time(nullptr);
   tm local;
-  strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", localtime_r(&now, &local));
-  fprintf(log_, "%s %s\n", stamp, line.c_str());
+  localtime_r(&now, &local);
+  char date[16], clock[16];
+  strftime(date, sizeof date, "%Y-%m-%d", &local);
+  strftime(clock, sizeof clock, "%H:%M:%S", &local);
+  if (colours && *colour)
+    fprintf(stream, "[%s] %s%s%s\n", clock, colour, line.c_str(), kReset);
+  else
+    fprintf(stream, "[%s] %s\n", clock, line.c_str());
+  fflush(stream);
+  if (!log_) return;
+  fprintf(log_, "%s %s %s\n", date, clock, line.c_str());
   fflush(log_);
 }
 

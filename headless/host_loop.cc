@@ -9,6 +9,8 @@
 
 #include "bncs_connection.h"
 #include "bnet_packets.h"
+#include "echo_tracker.h"
+#include "line_parts.h"
 #include "outgoing_queue.h"
 #include "plugin_bridge.h"
 #include "terminal_input.h"
@@ -60,6 +62,9 @@ class Host {
   void SendDueLines();
   int PollTimeoutMs() const;
   void OnServerPacket(const Packet& packet);
+  void OnChatEvent(const Packet& packet, const ChatEventFields& event);
+  void ShowChatEvent(const ChatEventFields& event);
+  void TellStalledEchoes();
   void OnTypedLines();
   void Say(const std::string& line);
   void SendPacket(uint8_t id, const std::string& body);
@@ -71,6 +76,8 @@ class Host {
   const int stopFd_;
   Connection connection_;
   OutgoingQueue queue_;
+  EchoTracker echoes_;
+  std::string ownName_;  // as the channel shows it
   TerminalInput terminal_;
   bool loaded_ = false;
 };
@@ -138,6 +145,7 @@ bool Host::Load(const std::string& pluginPath) {
 bool Host::RunSession() {
   console_.Info("logged in; joining channel " + options_.channel);
   queue_.Reset();
+  echoes_.Reset();
   if (!EnterChat(connection_, credentials_.account, options_.channel)) return false;
   while (connection_.open()) {
     pollfd watched[3] = {
@@ -151,14 +159,28 @@ bool Host::RunSession() {
     if (watched[2].revents) OnTypedLines();
     RunDueTimers();
     SendDueLines();
+    TellStalledEchoes();
   }
   return false;
 }
 
 void Host::SendDueLines() {
   std::string line;
-  while (connection_.open() && queue_.Pop(SteadyMs(), &line))
+  while (connection_.open() && queue_.Pop(SteadyMs(), &line)) {
     connection_.Send(kChatCommand, PacketWriter().Text(line).body());
+    const LineKind kind = KindOf(line);
+    if (kind == LineKind::kEmote) echoes_.Sent(line, SteadyMs());
+    // The server does not echo talk: a chat client shows its own as sent.
+    if (kind == LineKind::kTalk) console_.Channel("<" + ownName_ + "> " + line);
+  }
+}
+
+void Host::TellStalledEchoes() {
+  for (const std::string& line : echoes_.TakeStalled(SteadyMs()))
+    console_.Warning("no echo of this line " + std::to_string(EchoTracker::kStallMs / 1000) +
+                     " s after it was sent: " + line +
+                     " (the server has likely refused or dropped it; see its notices above). The "
+                     "game waits for it; a player's .skip moves the game on.");
 }
 
 int Host::PollTimeoutMs() const {
@@ -166,16 +188,56 @@ int Host::PollTimeoutMs() const {
   if (const auto timer = MsUntilNextTimer()) timeout = std::min(timeout, *timer);
   const int64_t now = SteadyMs();
   if (const auto due = queue_.NextDueMs(now)) timeout = std::min(timeout, *due - now);
+  if (const auto stall = echoes_.NextStallMs()) timeout = std::min(timeout, *stall - now);
   return int(std::max<int64_t>(timeout, 0));
 }
 
 void Host::OnServerPacket(const Packet& packet) {
   if (packet.id == kPing) connection_.Send(kPing, packet.body);
   ChatEventFields event;
-  if (packet.id == kChatEvent && ReadChatEvent(packet.body, &event) &&
-      (event.type == bnet::kInfo || event.type == bnet::kError))
-    console_.Server(event.type == bnet::kError, event.text);
-  PassPacket(packet);
+  if (packet.id == kChatEvent && ReadChatEvent(packet.body, &event))
+    OnChatEvent(packet, event);
+  else
+    PassPacket(packet);
+}
+
+// The echoes of the host's own emotes reach the plug-in as one event each,
+// with the text the plug-in sent; everything else as it came.
+void Host::OnChatEvent(const Packet& packet, const ChatEventFields& event) {
+  if (event.type == bnet::kChannel) ownName_ = event.user;
+  ShowChatEvent(event);
+  std::string whole;
+  const EchoTracker::Echo echo = event.type == bnet::kEmote && event.user == ownName_
+                                     ? echoes_.OnEcho(event.text, &whole)
+                                     : EchoTracker::Echo::kNotFollowed;
+  if (echo == EchoTracker::Echo::kWhole)
+    PassPacket({packet.id, ChatEventWithText(packet.body, event, whole)});
+  else if (echo == EchoTracker::Echo::kNotFollowed)
+    PassPacket(packet);
+}
+
+void Host::ShowChatEvent(const ChatEventFields& event) {
+  switch (event.type) {
+    case bnet::kInfo:
+    case bnet::kError:
+      return console_.Server(event.type == bnet::kError, event.text);
+    case bnet::kChannel:
+      return console_.Channel("== " + event.user + " entered the channel " + event.text);
+    case bnet::kShowUser:
+      return console_.Channel("--- " + event.user + " is in the channel");
+    case bnet::kJoin:
+      return console_.Channel("--> " + event.user + " joined the channel");
+    case bnet::kLeave:
+      return console_.Channel("<-- " + event.user + " left the channel");
+    case bnet::kTalk:
+      return console_.Channel("<" + event.user + "> " + event.text);
+    case bnet::kEmote:
+      return console_.Channel("* " + event.user + " " + event.text);
+    case bnet::kWhisper:
+      return console_.Channel("<" + event.user + " -> " + ownName_ + "> " + event.text);
+    case bnet::kWhisperSent:
+      return console_.Channel("<" + ownName_ + " -> " + event.user + "> " + event.text);
+  }
 }
 
 void Host::OnTypedLines() {
@@ -193,19 +255,19 @@ void Host::OnTypedLines() {
 }
 
 void Host::Say(const std::string& line) {
-  switch (queue_.Push(line)) {
-    case OutgoingQueue::Refusal::kNone:
-      break;
-    case OutgoingQueue::Refusal::kOverQuota:
-      console_.Warning("line not sent: it costs " + std::to_string(LineCost(line, options_.quota)) +
-                       " of the server's quota of " + std::to_string(options_.quota.lines) +
-                       " and would be dropped: " + line);
-      break;
-    case OutgoingQueue::Refusal::kQueueFull:
-      console_.Warning("line not sent: " + std::to_string(OutgoingQueue::kMaxWaiting) +
-                       " lines are waiting already: " + line);
-      break;
+  const std::vector<std::string> parts = SplitIntoParts(line, options_.quota);
+  if (!queue_.HasRoom(parts.size())) {
+    console_.Warning("line not sent: " + std::to_string(queue_.waiting()) +
+                     " lines are waiting already: " + line);
+    return;
   }
+  if (parts.size() > 1)
+    console_.Info("the server's flood quota cannot carry this line in one; it goes out in " +
+                  std::to_string(parts.size()) + " parts: " + line);
+  else if (NeedsParts(line, options_.quota))
+    console_.Warning("the server will refuse this command, which cannot be sent in parts: " + line);
+  if (KindOf(line) == LineKind::kEmote) echoes_.Expect(line, parts);
+  for (const std::string& part : parts) queue_.Push(part);
 }
 
 // The plug-in's profile writes stay far below the limit; should one not, it
@@ -223,6 +285,7 @@ void Host::DropWaitingLines() {
     console_.Warning(std::to_string(queue_.waiting()) +
                      " waiting lines dropped with the connection");
   queue_.Reset();
+  echoes_.Reset();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ const char kHostUsage[] =
     "usage: quizlark-host --server HOST[:PORT] --account NAME --channel NAME [--create]\n"
     "                     [--dir DIR] [--plugin PATH] [--password-file FILE] [--log FILE]\n"
     "                     [--quota-lines N] [--quota-time SECONDS] [--quota-wrapline N]\n"
+    "                     [--quota-maxline N]\n"
     "The password is read from --password-file or the QUIZLARK_PASSWORD variable.\n";
 
 namespace {
@@ -79,6 +80,8 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
       ok = line.Number(1, 60, &options->quota.windowSeconds);
     else if (name == "--quota-wrapline")
       ok = line.Number(1, 256, &options->quota.wrapLength);
+    else if (name == "--quota-maxline")
+      ok = line.Number(1, 256, &options->quota.maxLine);
     else if (name == "--help")
       ok = line.NoValue() && (options->help = true);
     else if (name == "--password") {

@@ -5,12 +5,7 @@ namespace bncs {
 OutgoingQueue::OutgoingQueue(const FloodQuota& quota, int64_t marginMs)
     : quota_(quota), spanMs_(int64_t(quota.windowSeconds) * 1000 + marginMs) {}
 
-OutgoingQueue::Refusal OutgoingQueue::Push(const std::string& line) {
-  if (LineCost(line, quota_) > quota_.lines) return Refusal::kOverQuota;
-  if (waiting_.size() >= kMaxWaiting) return Refusal::kQueueFull;
-  waiting_.push_back(line);
-  return Refusal::kNone;
-}
+void OutgoingQueue::Push(const std::string& line) { waiting_.push_back(line); }
 
 std::optional<int64_t> OutgoingQueue::NextDueMs(int64_t nowMs) const {
   if (waiting_.empty()) return std::nullopt;
@@ -33,18 +28,21 @@ void OutgoingQueue::Reset() {
   spent_.clear();
 }
 
-// The earliest moment from `nowMs` on when `cost` fits beside what still counts.
+// The earliest moment from `nowMs` on when `cost` stays below the quota
+// beside what still counts; the server refuses a total that reaches it.
 int64_t OutgoingQueue::DueMs(int cost, int64_t nowMs) const {
   int counted = 0;
   for (const Spent& spent : spent_)
     if (spent.atMs + spanMs_ > nowMs) counted += spent.cost;
-  if (counted + cost <= quota_.lines) return nowMs;
+  if (counted == 0 || counted + cost < quota_.lines) return nowMs;
+  int64_t due = nowMs;
   for (const Spent& spent : spent_) {
     if (spent.atMs + spanMs_ <= nowMs) continue;
     counted -= spent.cost;
-    if (counted + cost <= quota_.lines) return spent.atMs + spanMs_;
+    due = spent.atMs + spanMs_;
+    if (counted == 0 || counted + cost < quota_.lines) break;
   }
-  return nowMs;  // unreachable: Push refuses lines that cost more than the whole quota
+  return due;
 }
 
 }  // namespace bncs

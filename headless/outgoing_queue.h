@@ -1,7 +1,8 @@
-// The host's outgoing chat lines, paced so that the server's flood quota
-// never drops one: a dropped tracked line would stall the quiz for good. Lines
-// keep their order and go out whole, one per packet; a line that could never
-// pass the quota is refused up front instead of being sent to be dropped.
+// The host's outgoing chat lines, paced so that the server's flood rule
+// never refuses one: a refused tracked line would stall the quiz. Lines keep
+// their order, one per packet; the host splits a line that could never pass
+// before it gets here. A command that cannot be split waits until nothing
+// counts against it, so that it is never held back for good.
 #pragma once
 
 #include <stddef.h>
@@ -19,13 +20,13 @@ class OutgoingQueue {
  public:
   static constexpr size_t kMaxWaiting = 100;
 
-  enum class Refusal { kNone, kOverQuota, kQueueFull };
-
-  // `marginMs` lengthens the window the host counts by: a line may reach the
-  // server later than the one before it was sent.
+  // `marginMs` lengthens the window the host counts by: a line reaches the
+  // server later than it was sent, and the server's seconds are whole.
   OutgoingQueue(const FloodQuota& quota, int64_t marginMs);
 
-  Refusal Push(const std::string& line);
+  // False when `count` more lines would not fit beside those waiting.
+  bool HasRoom(size_t count) const { return waiting_.size() + count <= kMaxWaiting; }
+  void Push(const std::string& line);
 
   // When the first waiting line may go; nothing when no line waits.
   std::optional<int64_t> NextDueMs(int64_t nowMs) const;

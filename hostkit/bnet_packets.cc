@@ -74,11 +74,15 @@ bool DecodeProfileWrite(const std::string& body, ProfileWrite* out) {
   return true;
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 std::string FoldBlanks(const std::string& text) {
   std::string folded;
   bool blank = false;
   for (char c : text) {
-    if (c == ' ' || c == '\t') {
+    if (IsBlank(c)) {
       blank = true;
       continue;
     }

@@ -48,8 +48,11 @@ struct ProfileWrite {
 // false when the body is not laid out that way.
 bool DecodeProfileWrite(const std::string& body, ProfileWrite* out);
 
-// What a Battle.net server does to the text of an emote before echoing it:
-// runs of blanks and tabs become one blank, and the ends are trimmed.
+// A blank as the server's word splitting sees it (a C++ stream's white space).
+bool IsBlank(char c);
+
+// What a Battle.net server does to the text of an emote or a whisper before
+// passing it on: runs of blanks become one blank, and the ends are trimmed.
 std::string FoldBlanks(const std::string& text);
 
 }  // namespace bnet

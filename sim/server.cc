@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char kQuotaNotice[] = "Your message quota has been exceeded!";
 constexpr char kNotLoggedOn[] = "That user is not logged on.";
 constexpr char kInvalidCommand[] = "That is not a valid command. Type /help or /? for more info.";
 constexpr char kNameSymbols[] = "-_.[]()`#*@";
@@ -34,7 +33,7 @@ Server::~Server() { hostkit::SetChatObserver(nullptr); }
 void Server::Connect() {
   connected_ = true;
   ++connection_;
-  quota_ = FloodQuota();
+  quota_ = bncs::FloodMeter(bncs::FloodQuota(), kServerName);
   transcript_.Show(Shown::kPresence,
                    "== " + Account() + " entered chat and the channel " + kChannelName);
   Send(bnet::kEnterChat, bnet::EnterChat(Account(), Account()));
@@ -126,7 +125,8 @@ void Server::Settle() {
   packetsHandled_ = 0;
   if (disconnectDue_) {
     disconnectDue_ = false;
-    Disconnect(std::to_string(kQuotaDropsToDisconnect) + " lines over the message quota");
+    Disconnect("flooding: the quota total reached " +
+               std::to_string(bncs::FloodQuota().disconnectAt));
   }
 }
 
@@ -142,40 +142,44 @@ void Server::OnPluginLine(const std::string& line) {
 }
 
 void Server::AccountLine(const std::string& line) {
-  if (settings_.quota && !quota_.Admit(hostkit::NowMs(), line)) {
-    transcript_.Show(Shown::kServer, "dropped, over the message quota (" +
-                                         std::to_string(quota_.Dropped()) + " so far): " + line);
-    SendChatEvent(bnet::kError, "", kQuotaNotice);
-    if (quota_.Exhausted()) disconnectDue_ = true;
-    return;
+  if (settings_.quota) {
+    const bncs::FloodMeter::Verdict verdict = quota_.Charge(line, hostkit::NowMs() / 1000);
+    if (!verdict.passed) {
+      transcript_.Show(Shown::kServer, "refused, over the flood quota (total " +
+                                           std::to_string(quota_.Total()) + "): " + line);
+      for (const std::string& notice : verdict.notices) SendChatEvent(bnet::kError, "", notice);
+      if (verdict.disconnect) disconnectDue_ = true;
+      return;
+    }
   }
-  if (StartsWith(line, "/me ")) {
-    AccountEmote(line.substr(4));
-  } else if (StartsWith(line, "/w ")) {
-    AccountWhisper(line.substr(3));
-  } else if (StartsWith(line, "/")) {
-    transcript_.Show(Shown::kServer, "not a valid command: " + line);
-    SendChatEvent(bnet::kError, "", kInvalidCommand);
-  } else {
-    // The channel hears plain talk; the sender gets no echo of it.
-    transcript_.Show(Shown::kTalk, "<" + Account() + "> " + line);
-    if (watcher_) watcher_(Account(), line);
+  switch (bncs::KindOf(line)) {
+    case bncs::LineKind::kEmote:
+      return AccountEmote(bnet::FoldBlanks(bncs::TextOf(line)));
+    case bncs::LineKind::kWhisper:
+      return AccountWhisper(line);
+    case bncs::LineKind::kCommand:
+      transcript_.Show(Shown::kServer, "not a valid command: " + line);
+      return SendChatEvent(bnet::kError, "", kInvalidCommand);
+    case bncs::LineKind::kTalk:
+      // The channel hears plain talk; the sender gets no echo of it.
+      transcript_.Show(Shown::kTalk, "<" + Account() + "> " + line);
+      if (watcher_) watcher_(Account(), line);
+      return;
   }
 }
 
-void Server::AccountEmote(const std::string& text) {
-  const std::string folded = bnet::FoldBlanks(text);
+void Server::AccountEmote(const std::string& folded) {
   if (folded.empty()) return;
   transcript_.Show(Shown::kEmote, "* " + Account() + " " + folded);
   if (watcher_) watcher_(Account(), folded);
   SendChatEvent(bnet::kEmote, Account(), folded);
 }
 
-// "NAME text": only NAME sees it; the sender is told whom it reached.
-void Server::AccountWhisper(const std::string& command) {
-  const size_t blank = command.find(' ');
-  const std::string name = command.substr(0, blank);
-  const std::string text = blank == std::string::npos ? "" : command.substr(blank + 1);
+// "/w NAME text": only NAME sees it; the sender is told whom it reached.
+void Server::AccountWhisper(const std::string& line) {
+  const std::string name = bncs::WhisperName(line);
+  const std::string text = bnet::FoldBlanks(bncs::TextOf(line));
+  if (text.empty()) return;
   const int at = FindRecipient(name);
   if (at < 0) {
     transcript_.Show(Shown::kServer, "whisper to " + name + " not delivered: not logged on");

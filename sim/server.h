@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bnet_packets.h"
-#include "flood_quota.h"
+#include "flood_rules.h"
 #include "host_kit.h"
 #include "scheduler.h"
 #include "transcript.h"
@@ -22,13 +22,14 @@ constexpr size_t kMaxUserName = 63;
 constexpr size_t kMaxChatText = 255;
 constexpr int64_t kPingIntervalMs = 60000;
 constexpr char kChannelName[] = "Trivia";
+constexpr char kServerName[] = "Quizlark sim";
 
 // A name the channel accepts: 1 to 63 letters, digits and -_.[]()`#*@.
 bool IsUserName(const std::string& name);
 
 struct ServerSettings {
   std::string account;  // the plug-in's
-  bool quota = false;   // the flood budget of a real server
+  bool quota = false;   // a stock server's flood rule
   bool trace = false;   // show every packet
 };
 
@@ -71,7 +72,7 @@ class Server {
   void OnPluginLine(const std::string& line);
   void AccountLine(const std::string& line);
   void AccountEmote(const std::string& text);
-  void AccountWhisper(const std::string& command);
+  void AccountWhisper(const std::string& line);
   void OnPluginPacket(const hostkit::SentPacket& packet);
   void ShowRecorded();
   void Send(uint32_t id, const std::string& body);
@@ -89,7 +90,7 @@ class Server {
   bool connected_ = false;
   uint64_t connection_ = 0;  // counts log-ons: a ping belongs to one
   uint32_t pings_ = 0;
-  FloodQuota quota_;
+  bncs::FloodMeter quota_{bncs::FloodQuota(), kServerName};
   bool disconnectDue_ = false;
   size_t consoleShown_ = 0;
   size_t packetsHandled_ = 0;

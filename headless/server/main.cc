@@ -1,5 +1,5 @@
 // quizlark-test-server [--port N] [--latency SECONDS] [--quota-lines N]
-//   [--quota-time SECONDS] [--quota-wrapline N] [--quota-dobae N]
+//   [--quota-time SECONDS] [--quota-wrapline N] [--quota-maxline N] [--quota-dobae N]
 // Events go to standard output; control lines come from standard input, and
 // the server stops when standard input ends.
 #include <signal.h>
@@ -29,8 +29,10 @@ bool Parse(int argc, char** argv, bncs::ServerSettings* settings, std::string* e
       ok = line.Number(1, 60, &settings->quota.windowSeconds);
     else if (name == "--quota-wrapline")
       ok = line.Number(1, 256, &settings->quota.wrapLength);
+    else if (name == "--quota-maxline")
+      ok = line.Number(1, 256, &settings->quota.maxLine);
     else if (name == "--quota-dobae")
-      ok = line.Number(1, 1000, &settings->floodDisconnect);
+      ok = line.Number(1, 100, &settings->quota.disconnectAt);
     else {
       *error = "unknown option " + name;
       return false;

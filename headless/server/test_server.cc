@@ -17,7 +17,7 @@
 
 #include "bncs_packet.h"
 #include "bnet_packets.h"
-#include "server/flood_meter.h"
+#include "flood_rules.h"
 #include "xsha1.h"
 
 namespace bncs {
@@ -38,12 +38,11 @@ constexpr uint32_t kNoAccount = 1;
 constexpr uint32_t kBadPassword = 2;
 constexpr uint32_t kLocked = 6;
 
-constexpr char kQuotaExceeded[] = "Your message quota has been exceeded!";
-constexpr char kFloodKick[] = "You have been disconnected for flooding.";
 constexpr char kNotLoggedOn[] = "That user is not logged on.";
 constexpr char kNotACommand[] = "That is not a valid command.";
 constexpr char kMotdInfo[] = "Welcome to the Quizlark test server (loopback only).";
 constexpr char kMotdTalk[] = "This server is for tests.";
+constexpr char kServerName[] = "Quizlark test server";
 
 int64_t SteadyMs() {
   using namespace std::chrono;
@@ -85,7 +84,7 @@ struct Account {
 
 struct Client {
   Client(int socket, const ServerSettings& settings)
-      : fd(socket), parser(kServerPacketLimit), flood(settings.quota, settings.floodDisconnect) {}
+      : fd(socket), parser(kServerPacketLimit), flood(settings.quota, kServerName) {}
 
   int fd;
   bool greeted = false;  // the protocol byte has come
@@ -131,7 +130,7 @@ class Server {
   void OnPing(Client& client, const Packet& packet);
 
   void Emote(Client& client, const std::string& text);
-  void Whisper(Client& client, const std::string& rest);
+  void Whisper(Client& client, const std::string& line);
   void Talk(Client& client, const std::string& text);
 
   void Send(Client& client, uint8_t id, const std::string& body);
@@ -378,29 +377,25 @@ void Server::OnJoinChannel(Client& client, const Packet& packet) {
   SendEvent(client, bnet::kTalk, client.name, kMotdTalk);
 }
 
+// Whole seconds stamp the charges, as the real server stamps them.
 void Server::OnChatCommand(Client& client, const Packet& packet) {
   PacketReader reader(packet.body);
   std::string text;
-  if (!reader.Text(&text) || client.channel.empty()) return;
-  switch (client.flood.Charge(LineCost(text, settings_.quota), SteadyMs())) {
-    case FloodMeter::Verdict::kDisconnect:
-      SendEvent(client, bnet::kError, "", kFloodKick);
-      return Close(client, "flooding");
-    case FloodMeter::Verdict::kDrop:
-      log_("dropped " + client.name + ": " + Escaped(text));
-      return SendEvent(client, bnet::kError, "", kQuotaExceeded);
-    case FloodMeter::Verdict::kPass:
-      break;
+  if (!reader.Text(&text) || client.channel.empty() || text.empty()) return;
+  const FloodMeter::Verdict verdict = client.flood.Charge(text, SteadyMs() / 1000);
+  for (const std::string& notice : verdict.notices) SendEvent(client, bnet::kError, "", notice);
+  if (verdict.disconnect) return Close(client, "flooding");
+  if (!verdict.passed) return log_("refused " + client.name + ": " + Escaped(text));
+  switch (KindOf(text)) {
+    case LineKind::kTalk:
+      return Talk(client, text);
+    case LineKind::kEmote:
+      return Emote(client, bnet::FoldBlanks(TextOf(text)));
+    case LineKind::kWhisper:
+      return Whisper(client, text);
+    case LineKind::kCommand:
+      return SendEvent(client, bnet::kError, "", kNotACommand);
   }
-  if (text.empty()) return;
-  if (text[0] != '/') return Talk(client, text);
-  const size_t space = text.find(' ');
-  const std::string command = Lower(text.substr(0, space));
-  const std::string rest = space == std::string::npos ? "" : text.substr(space + 1);
-  if (IsEmote(text)) return Emote(client, rest);
-  if (command == "/w" || command == "/whisper" || command == "/m" || command == "/msg")
-    return Whisper(client, rest);
-  SendEvent(client, bnet::kError, "", kNotACommand);
 }
 
 void Server::OnWriteUserData(Client& client, const Packet& packet) {
@@ -431,23 +426,22 @@ void Server::OnPing(Client& client, const Packet& packet) {
   log_("pong " + Who(client) + (right ? " ok" : " wrong"));
 }
 
-// The emote goes to everyone in the channel, its sender too, with its blanks
-// folded as the measured server folds them.
+// The emote goes to everyone in the channel, its sender too.
 void Server::Emote(Client& client, const std::string& text) {
-  const std::string folded = bnet::FoldBlanks(text);
-  log_("emote " + client.name + ": " + Escaped(folded));
-  ToChannel(client, true, bnet::kEmote, folded);
+  if (text.empty()) return;
+  log_("emote " + client.name + ": " + Escaped(text));
+  ToChannel(client, true, bnet::kEmote, text);
 }
 
-void Server::Whisper(Client& client, const std::string& rest) {
-  const size_t space = rest.find(' ');
-  const std::string target = rest.substr(0, space);
-  const std::string message = space == std::string::npos ? "" : rest.substr(space + 1);
-  Client* recipient = FindClient(target);
+// "/w NAME text": the name is the word after the command, the text folded.
+void Server::Whisper(Client& client, const std::string& line) {
+  const std::string message = bnet::FoldBlanks(TextOf(line));
+  if (message.empty()) return;
+  Client* recipient = FindClient(WhisperName(line));
   if (!recipient) return SendEvent(client, bnet::kError, "", kNotLoggedOn);
   log_("whisper " + client.name + " to " + recipient->name + ": " + Escaped(message));
-  SendEvent(*recipient, bnet::kWhisper, client.name, message);
   SendEvent(client, bnet::kWhisperSent, recipient->name, message);
+  SendEvent(*recipient, bnet::kWhisper, client.name, message);
 }
 
 // Talk reaches the others only: the sender sees its own line as typed.

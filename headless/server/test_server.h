@@ -4,7 +4,7 @@
 // quizlark-host against it; it is no server for real use.
 //
 // It reports what happens as one line per event ("login NAME", "emote NAME:
-// text", "dropped NAME: text", "profile NAME key=value", ...) and takes the
+// text", "refused NAME: text", "profile NAME key=value", ...) and takes the
 // control lines "kick NAME" and "lock NAME". It never sees a password, only
 // the hashes the protocol carries, and logs none of them.
 #pragma once
@@ -22,7 +22,6 @@ struct ServerSettings {
   uint16_t port = 0;         // 0: any free port, reported in the first line
   int latencySeconds = 600;  // between pings
   FloodQuota quota;
-  int floodDisconnect = 10;  // charge at which a client is disconnected
 };
 
 using ServerLog = std::function<void(const std::string& line)>;

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::Not;
@@ -52,9 +54,9 @@ class HostTest : public LiveTest {
     return content.str();
   }
 
-  // The server dropped nothing of the bot's, and no output shows its password.
+  // The server refused nothing of the bot's, and no output shows its password.
   void ExpectNoDropsAndNoPassword() {
-    EXPECT_EQ(ServerLogged(std::string("dropped ") + kBot), 0);
+    EXPECT_EQ(ServerLogged(std::string("refused ") + kBot), 0);
     EXPECT_EQ(ServerLogged(std::string("closed ") + kBot + ": flooding"), 0);
     std::string lower = kBotPassword;
     for (char& c : lower) c = char(tolower(c));
@@ -110,20 +112,22 @@ TEST_F(HostTest, PlaysAWholeGameWithASecondClientAnswering) {
   ExpectNoDropsAndNoPassword();
 }
 
-TEST_F(HostTest, PacesABurstOfLinesSoTheServerDropsNone) {
+TEST_F(HostTest, PacesABurstOfLinesAndSendsALongOneInPartsSoTheServerRefusesNone) {
   ChatClient* alice = StartWithAlice();
   ASSERT_NE(alice, nullptr);
-  // Ten lines at once: nine cost twice the quota of 5 per 5 s, one could never pass.
+  // Ten lines at once, twice what the stock quota lets pass in 5 s, and an
+  // emote that no quota of 5 can carry in one line.
   std::string burst;
   for (int line = 1; line <= 8; ++line) burst += "line " + std::to_string(line) + "\n";
   burst += "/me " + std::string(90, 'x') + "\n/me waves\n";
   host_->Write(burst);
-  ASSERT_TRUE(WaitFor("every line that fits", [&] { return Emotes(alice).size() == 1; }));
+  ASSERT_TRUE(WaitFor("every line", [&] { return Emotes(alice).size() == 3; }));
   EXPECT_THAT(
       alice->TextsFrom(bnet::kTalk, kBot),
       ElementsAre("line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "line 7", "line 8"));
-  EXPECT_THAT(Emotes(alice), ElementsAre("waves"));
-  EXPECT_TRUE(HostPrinted("[host] line not sent: it costs 6 of the server's quota of 5"));
+  EXPECT_THAT(Emotes(alice), ElementsAre(std::string(76, 'x'), std::string(14, 'x'), "waves"));
+  EXPECT_TRUE(HostPrinted("it goes out in 2 parts: /me xxx"));
+  EXPECT_TRUE(HostPrinted("<QuizBot> line 8"));  // the console shows the channel
   ExpectNoDropsAndNoPassword();
 }
 
@@ -150,41 +154,99 @@ TEST_F(HostTest, RejoinsAfterALostConnectionAndTheGameGoesOn) {
   ExpectNoDropsAndNoPassword();
 }
 
-// The longest question the plug-in asks costs 10 as an emote: a default
-// quota can never pass it, so the host says so instead of sending it.
-TEST_F(HostTest, SendsTheLongestQuestionOnlyWhenTheQuotaAllowsIt) {
+// A game on the stock quota: questions of up to 179 characters, one with
+// double and trailing blanks, and announcements with a long name go out in
+// parts; the player asks for the score a second before each question. The
+// player sees every question whole, the game goes on (so the plug-in had its
+// echo), and the server refuses nothing.
+TEST_F(HostTest, PlaysLongQuestionsInPartsOnTheStockQuotaWithoutARefusal) {
+  const std::string player = "Alexandria_Long";
+  std::string blanks =
+      "Which  river flows through Vienna, Bratislava, Budapest and Belgrade "
+      "before it reaches the Black Sea through a wide delta shared by Romania "
+      "and Ukraine?";
+  blanks += std::string(179 - blanks.size(), ' ');
+  const std::string plain =
+      "Which river, the longest in Africa, rises south of the equator and "
+      "flows north through Uganda, South Sudan, Sudan and Egypt into the "
+      "Mediterranean?";
+  ASSERT_EQ(blanks.size(), 179u);
+  std::ofstream(dir_ + "/triviaquestions.txt") << blanks << "*Danube\n" << plain << "*Nile\n";
+  std::ofstream(dir_ + "/triviausers.txt") << player << " 1 3 0\n";
+  ASSERT_TRUE(StartServer());
+  ChatClient* alice = Join(player);
+  ASSERT_NE(alice, nullptr);
+  StartHost({"--create", "--log", dir_ + "/bot.log"},
+            {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+  ASSERT_TRUE(WaitForBotInChannel());
+  Type("/trivia on");
+  const auto pause = [&](int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    WaitFor(
+        "a pause", [&] { return std::chrono::steady_clock::now() >= until; }, seconds + 5);
+  };
+  pause(4);  // the first question comes 5 s after the start
+  alice->Say(".score");
+  size_t seen = 0;
+  for (int round = 0; round < 2; ++round) {
+    // The question's parts, joined, until the whole question has come.
+    std::string asked;
+    ASSERT_TRUE(WaitFor("a whole question", [&] {
+      const std::vector<std::string> emotes = Emotes(alice);
+      asked.clear();
+      for (size_t i = seen; i < emotes.size(); ++i) asked += (asked.empty() ? "" : " ") + emotes[i];
+      return asked == bnet::FoldBlanks("Q: " + blanks) || asked == "Q: " + plain;
+    }));
+    seen = Emotes(alice).size();
+    if (round == 0) {
+      // The hint comes only once the plug-in has had the question's echo.
+      ASSERT_TRUE(WaitFor("the hint", [&] { return Emotes(alice).size() > seen; }));
+      EXPECT_THAT(Emotes(alice)[seen], HasSubstr("Hint: "));
+    }
+    alice->Say(asked == "Q: " + plain ? "nile" : "danube");
+    ASSERT_TRUE(WaitFor("the whole announcement", [&] {
+      const std::vector<std::string> emotes = Emotes(alice);
+      std::string said;
+      for (size_t i = seen; i < emotes.size(); ++i) said += " " + emotes[i];
+      return said.find(" The answer was: ") != said.npos && said.back() == ')';
+    }));
+    if (round == 0) {
+      seen = Emotes(alice).size();
+      pause(17);  // the next question comes 18 s after the answer
+      alice->Say(".score");
+    }
+  }
+  EXPECT_THAT(alice->TextsFrom(bnet::kWhisper, kBot), Contains(HasSubstr("Your score is")));
+  EXPECT_EQ(ServerLogged("refused "), 0);
+  EXPECT_TRUE(HostPrinted("it goes out in 3 parts: /me Q: Which  river"));
+  EXPECT_FALSE(HostPrinted("no echo"));
+  // The console shows the channel as a chat client does.
+  EXPECT_TRUE(HostPrinted("<" + player + "> .score"));
+  EXPECT_TRUE(HostPrinted("<" + std::string(kBot) + " -> " + player + "> Your score is"));
+  EXPECT_TRUE(HostPrinted("* " + std::string(kBot) + " Q: Which"));
+  ExpectNoDropsAndNoPassword();
+}
+
+// A host that believes the server allows more than it does: the question is
+// refused, and 30 s later the console says so, once, and how to go on.
+TEST_F(HostTest, TellsOnceWhenAnEchoHasNotComeBackInThirtySeconds) {
   const std::string question = "Q" + std::string(177, 'w') + "?";
   std::ofstream(dir_ + "/triviaquestions.txt") << question << "*Paris\n";
-  struct Case {
-    int quotaLines;
-    bool sent;
-  } cases[] = {{5, false}, {10, true}};
-  for (const Case& c : cases) {
-    const std::string lines = std::to_string(c.quotaLines);
-    ASSERT_TRUE(
-        StartServer({"--quota-lines", lines, "--quota-dobae", std::to_string(2 * c.quotaLines)}));
-    ChatClient* alice = Join("Alice");
-    ASSERT_NE(alice, nullptr);
-    StartHost({"--create", "--quota-lines", lines, "--log", dir_ + "/bot.log"},
-              {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
-    ASSERT_TRUE(WaitForBotInChannel());
-    Type("/trivia on");
-    ASSERT_TRUE(
-        WaitFor("the question", [&] { return HostPrinted("[Quizlark] Asking question 1/1..."); }));
-    if (c.sent) {
-      ASSERT_TRUE(WaitForEmotes(alice, 1));
-      EXPECT_EQ(Emotes(alice)[0], "Q: " + question);
-    } else {
-      EXPECT_TRUE(
-          WaitFor("the refusal", [&] { return HostPrinted("[host] line not sent: it costs 10"); }));
-      EXPECT_EQ(ServerLogged(std::string("emote ") + kBot), 0);
-    }
-    ExpectNoDropsAndNoPassword();
-    host_.reset();
-    server_.reset();
-    clients_.clear();
-    port_ = 0;
-  }
+  ASSERT_TRUE(StartServer());
+  ChatClient* alice = Join("Alice");
+  ASSERT_NE(alice, nullptr);
+  StartHost({"--create", "--quota-lines", "14"},
+            {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+  ASSERT_TRUE(WaitForBotInChannel());
+  Type("/trivia on");
+  ASSERT_TRUE(WaitFor("the refusal", [&] { return ServerLogged("refused QuizBot") == 1; }));
+  EXPECT_TRUE(HostPrinted("[server] Your message quota has been exceeded!"));
+  ASSERT_TRUE(WaitFor(
+      "the stall", [&] { return HostPrinted("no echo of this line 30 s"); }, 45));
+  EXPECT_TRUE(HostPrinted("a player's .skip moves the game on"));
+  const std::string output = host_->output();
+  EXPECT_EQ(output.find("no echo"), output.rfind("no echo"));
+  EXPECT_TRUE(Emotes(alice).empty());
 }
 
 TEST_F(HostTest, LoginRefusalsEndWithAClearLineAndAnError) {
@@ -216,7 +278,7 @@ TEST_F(HostTest, LoginRefusalsEndWithAClearLineAndAnError) {
     StartHost({"--log", dir_ + "/bot.log"}, {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
     EXPECT_TRUE(WaitFor(c.what, [&] { return host_->WaitExit(0) >= 0; }));
     EXPECT_EQ(host_->WaitExit(0), 1) << c.what;
-    EXPECT_THAT(host_->lines(), Contains(c.line)) << c.what;
+    EXPECT_THAT(host_->lines(), Contains(EndsWith(std::string("] ") + c.line))) << c.what;
     EXPECT_THAT(ReadFile("bot.log"), HasSubstr(c.line)) << c.what;
     ExpectNoDropsAndNoPassword();
     host_.reset();

@@ -129,23 +129,27 @@ TEST_F(TestServerTest, StoresProfileWritesInTheSendersOwnAccount) {
       WaitFor("the disconnect", [&] { return !bob->open() && ServerLogged("closed Bob") == 1; }));
 }
 
-TEST_F(TestServerTest, DropsLinesBeyondTheQuotaAndDisconnectsAtTen) {
+// Four lines pass; from the fifth on the total reaches the quota, refused
+// lines count, and a total of 10 disconnects.
+TEST_F(TestServerTest, RefusesATotalThatReachesTheQuotaAndDisconnectsAtTen) {
   ASSERT_TRUE(StartServer());
   ChatClient* carol = Join("Carol");
   ChatClient* bob = Join("Bob");
   ASSERT_TRUE(carol && bob);
-  for (const char* line : {"1", "2", "3", "4", "5", "6", "/me 7 and 8", "9"}) bob->Say(line);
-  ASSERT_TRUE(WaitFor("three drops", [&] {
-    return ServerLogged("dropped Bob") == 3 && bob->TextsFrom(bnet::kError, "").size() == 3;
+  const std::string quota = "Your message quota has been exceeded!";
+  const std::string commands =
+      "You are sending commands to Quizlark test server too quickly and risk being "
+      "disconnected for flooding. Please slow down.";
+  for (const char* line : {"1", "2", "3", "4", "5", "6", "/me 7", "8"}) bob->Say(line);
+  ASSERT_TRUE(WaitFor("four refusals", [&] {
+    return ServerLogged("refused Bob") == 4 && bob->TextsFrom(bnet::kError, "").size() == 5;
   }));
-  EXPECT_THAT(
-      bob->TextsFrom(bnet::kError, ""),
-      ElementsAre("Your message quota has been exceeded!", "Your message quota has been exceeded!",
-                  "Your message quota has been exceeded!"));
+  EXPECT_THAT(bob->TextsFrom(bnet::kError, ""), ElementsAre(quota, quota, quota, commands, quota));
+  bob->Say("9");
   bob->Say("10");
   ASSERT_TRUE(WaitFor("the disconnect",
                       [&] { return !bob->open() && ServerLogged("closed Bob: flooding") == 1; }));
-  EXPECT_THAT(carol->TextsFrom(bnet::kTalk, "Bob"), ElementsAre("1", "2", "3", "4", "5"));
+  EXPECT_THAT(carol->TextsFrom(bnet::kTalk, "Bob"), ElementsAre("1", "2", "3", "4"));
   EXPECT_TRUE(carol->TextsFrom(bnet::kEmote, "Bob").empty());
 }
 
