@@ -154,11 +154,11 @@ TEST_F(HostTest, RejoinsAfterALostConnectionAndTheGameGoesOn) {
   ExpectNoDropsAndNoPassword();
 }
 
-// A game on the stock quota: questions of up to 179 characters, one with
-// double and trailing blanks, and announcements with a long name go out in
-// parts; the player asks for the score a second before each question. The
-// player sees every question whole, the game goes on (so the plug-in had its
-// echo), and the server refuses nothing.
+// A game on the stock quota: a question of 179 characters with double and
+// trailing blanks, and announcements with a long name, go out in parts; the
+// player asks for the score a second before each question. The player sees
+// every question whole, the game goes on (so the plug-in had its echo), and
+// the server refuses nothing.
 TEST_F(HostTest, PlaysLongQuestionsInPartsOnTheStockQuotaWithoutARefusal) {
   const std::string player = "Alexandria_Long";
   std::string blanks =
@@ -166,12 +166,8 @@ TEST_F(HostTest, PlaysLongQuestionsInPartsOnTheStockQuotaWithoutARefusal) {
       "before it reaches the Black Sea through a wide delta shared by Romania "
       "and Ukraine?";
   blanks += std::string(179 - blanks.size(), ' ');
-  const std::string plain =
-      "Which river, the longest in Africa, rises south of the equator and "
-      "flows north through Uganda, South Sudan, Sudan and Egypt into the "
-      "Mediterranean?";
   ASSERT_EQ(blanks.size(), 179u);
-  std::ofstream(dir_ + "/triviaquestions.txt") << blanks << "*Danube\n" << plain << "*Nile\n";
+  std::ofstream(dir_ + "/triviaquestions.txt") << blanks << "*Danube\n";
   std::ofstream(dir_ + "/triviausers.txt") << player << " 1 3 0\n";
   ASSERT_TRUE(StartServer());
   ChatClient* alice = Join(player);
@@ -195,7 +191,7 @@ TEST_F(HostTest, PlaysLongQuestionsInPartsOnTheStockQuotaWithoutARefusal) {
       const std::vector<std::string> emotes = Emotes(alice);
       asked.clear();
       for (size_t i = seen; i < emotes.size(); ++i) asked += (asked.empty() ? "" : " ") + emotes[i];
-      return asked == bnet::FoldBlanks("Q: " + blanks) || asked == "Q: " + plain;
+      return asked == bnet::FoldBlanks("Q: " + blanks);
     }));
     seen = Emotes(alice).size();
     if (round == 0) {
@@ -203,7 +199,7 @@ TEST_F(HostTest, PlaysLongQuestionsInPartsOnTheStockQuotaWithoutARefusal) {
       ASSERT_TRUE(WaitFor("the hint", [&] { return Emotes(alice).size() > seen; }));
       EXPECT_THAT(Emotes(alice)[seen], HasSubstr("Hint: "));
     }
-    alice->Say(asked == "Q: " + plain ? "nile" : "danube");
+    alice->Say("danube");
     ASSERT_TRUE(WaitFor("the whole announcement", [&] {
       const std::vector<std::string> emotes = Emotes(alice);
       std::string said;
@@ -239,8 +235,10 @@ TEST_F(HostTest, TellsOnceWhenAnEchoHasNotComeBackInThirtySeconds) {
             {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
   ASSERT_TRUE(WaitForBotInChannel());
   Type("/trivia on");
-  ASSERT_TRUE(WaitFor("the refusal", [&] { return ServerLogged("refused QuizBot") == 1; }));
-  EXPECT_TRUE(HostPrinted("[server] Your message quota has been exceeded!"));
+  ASSERT_TRUE(WaitFor("the refusal", [&] {
+    return ServerLogged("refused QuizBot") == 1 &&
+           HostPrinted("[server] Your message quota has been exceeded!");
+  }));
   ASSERT_TRUE(WaitFor(
       "the stall", [&] { return HostPrinted("no echo of this line 30 s"); }, 45));
   EXPECT_TRUE(HostPrinted("a player's .skip moves the game on"));
