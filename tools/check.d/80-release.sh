@@ -97,7 +97,7 @@ dpkg_retrying() {
 if [ "$(id -u)" -ne 0 ]; then
   echo "$deb: not installed (dpkg -i needs root)"
 else
-  exec 9>/run/lock/quizlark-release-check.lock
+  exec 9>/tmp/quizlark-release-check.lock
   flock 9
   dpkg_retrying -i "$deb" || fail "dpkg -i $deb"
   play /usr/bin /usr/lib/quizlark/examples/triviaquestions.txt
@@ -119,6 +119,8 @@ unzip -q "$zip" -d "$work/zip"
 ! grep -qv $'\r$' "$work/zip/README.txt" || fail "README.txt does not end its lines with CR LF"
 [ "$(strings -el "$work/zip/quizlark.dll" | grep -x -A1 FileVersion | tail -1)" = "$version" ] ||
   fail "quizlark.dll carries no version resource of $version"
+tools/check-dll-exports "$work/zip/quizlark.dll" >/dev/null
+# A fresh prefix has no runtime DLLs: the tool runs only if it needs none.
 export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 timeout 100 wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
