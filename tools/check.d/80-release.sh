@@ -104,6 +104,10 @@ else
   # Any remark at all (an unknown key is only a warning) fails.
   remarks=$(systemd-analyze verify /usr/lib/systemd/system/quizlark-host@.service 2>&1) &&
     [ -z "$remarks" ] || fail "systemd-analyze verify quizlark-host@.service: $remarks"
+  # systemd's own rating of the sandbox, from 0 (tight) to 100: keep it tight.
+  systemd-analyze security --offline=yes --threshold=20 --no-pager \
+    /usr/lib/systemd/system/quizlark-host@.service >/dev/null ||
+    fail "quizlark-host@.service: the sandbox got looser (systemd-analyze security)"
   echo "quizlark-host@.service: verified"
   dpkg_retrying --purge quizlark || fail "dpkg --purge quizlark"
   [ ! -e /usr/bin/quizlark-host ] && [ ! -e /usr/lib/quizlark ] || fail "files left after removing the package"
