@@ -15,7 +15,9 @@ archive=dist/quizlark-$version-linux-x86_64.tar.gz
 zip=dist/quizlark-$version-win32.zip
 
 work=$(mktemp -d)
+installed=
 cleanup() {
+  [ -z "$installed" ] || dpkg --purge quizlark >/dev/null 2>&1 || true
   WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
@@ -99,6 +101,7 @@ if [ "$(id -u)" -ne 0 ]; then
 else
   exec 9>/tmp/quizlark-release-check.lock
   flock 9
+  installed=1  # from here on, a failure removes the package again
   dpkg_retrying -i "$deb" || fail "dpkg -i $deb"
   play /usr/bin /usr/lib/quizlark/examples/triviaquestions.txt
   # Any remark at all (an unknown key is only a warning) fails.
@@ -110,6 +113,7 @@ else
     fail "quizlark-host@.service: the sandbox got looser (systemd-analyze security)"
   echo "quizlark-host@.service: verified"
   dpkg_retrying --purge quizlark || fail "dpkg --purge quizlark"
+  installed=
   [ ! -e /usr/bin/quizlark-host ] && [ ! -e /usr/lib/quizlark ] || fail "files left after removing the package"
   flock -u 9
   echo "$deb: installed, run and removed"
