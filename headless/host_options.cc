@@ -14,6 +14,7 @@ const char kHostUsage[] =
     "                     [--dir DIR] [--plugin PATH] [--password-file FILE] [--log FILE]\n"
     "                     [--quota-lines N] [--quota-time SECONDS] [--quota-wrapline N]\n"
     "                     [--quota-maxline N]\n"
+    "       quizlark-host --help | --version\n"
     "The password is read from --password-file or the QUIZLARK_PASSWORD variable.\n";
 
 namespace {
@@ -84,6 +85,8 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
       ok = line.Number(1, 256, &options->quota.maxLine);
     else if (name == "--help")
       ok = line.NoValue() && (options->help = true);
+    else if (name == "--version")
+      ok = line.NoValue() && (options->version = true);
     else if (name == "--password") {
       *error = "the password is never taken on the command line: use --password-file FILE or the " +
                std::string(kPasswordVariable) + " variable";
@@ -95,7 +98,7 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
   }
   if (!line.error().empty() && error->empty()) *error = line.error();
   if (!error->empty()) return false;
-  if (options->help) return true;
+  if (options->help || options->version) return true;
   if (server.empty() || options->account.empty() || options->channel.empty()) {
     *error = "--server, --account and --channel are required";
     return false;

@@ -28,6 +28,7 @@ struct HostOptions {
   std::string logFile;       // empty: no log
   FloodQuota quota;
   bool help = false;
+  bool version = false;
 };
 
 extern const char kHostUsage[];

@@ -11,6 +11,7 @@
 #include "host_console.h"
 #include "host_loop.h"
 #include "host_options.h"
+#include "quizlark_version.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     fputs(bncs::kHostUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    puts("quizlark-host " QUIZLARK_VERSION);
     return 0;
   }
   bncs::Credentials credentials;

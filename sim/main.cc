@@ -14,6 +14,7 @@
 #include "fake_libc.h"
 #include "host_kit.h"
 #include "options.h"
+#include "quizlark_version.h"
 #include "script_session.h"
 #include "server.h"
 #include "terminal_session.h"
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
     fputs(kUsage, stdout);
     return 0;
   }
+  if (options.version) {
+    puts("quizlark-sim " QUIZLARK_VERSION);
+    return 0;
+  }
   std::vector<std::string> script;
   if (!options.script.empty() && !ReadScript(options.script, &script, &error)) {
     fprintf(stderr, "quizlark-sim: %s\n", error.c_str());
@@ -65,7 +70,7 @@ int main(int argc, char** argv) {
   const bool realTime = options.script.empty() && options.speed == 0;
   const uint32_t seed = ChosenSeed(options);
   fakelibc::ResetRand(seed);  // the plug-in's chance
-  if (!hostkit::Load(hostkit::DefaultPluginPath(), kLevel3RecordSize, realTime)) return 1;
+  if (!hostkit::Load(ProgramDir() + "/quizlark.so", kLevel3RecordSize, realTime)) return 1;
 
   Transcript transcript(UseColour(), hostkit::NowMs());
   for (const std::string& note : workDir.notes) transcript.Show(Shown::kSim, note);

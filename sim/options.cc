@@ -23,6 +23,7 @@ const char kUsage[] =
     "  --quota          apply a real server's flood budget to the plug-in's lines\n"
     "  --trace          show every packet between the server and the plug-in\n"
     "  --help           this text\n"
+    "  --version        the version of Quizlark\n"
     "\n"
     "At the prompt: text speaks as you, NAME: text speaks as NAME, /trivia on\n"
     "starts a game; /help lists the commands.\n";
@@ -45,7 +46,8 @@ bool ReadWhole(const std::string& text, double low, double high, double* value) 
 }
 
 bool IsFlag(const std::string& name) {
-  return name == "--quota" || name == "--trace" || name == "--help" || name == "-h";
+  return name == "--quota" || name == "--trace" || name == "--help" || name == "-h" ||
+         name == "--version";
 }
 
 bool TakesValue(const std::string& name) {
@@ -65,6 +67,8 @@ bool Apply(const std::string& name, const std::string& value, SimOptions* option
     options->trace = true;
   } else if (name == "--help" || name == "-h") {
     options->help = true;
+  } else if (name == "--version") {
+    options->version = true;
   } else if (name == "--dir") {
     options->dir = value;
   } else if (name == "--script") {

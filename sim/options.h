@@ -19,6 +19,7 @@ struct SimOptions {
   bool quota = false;
   bool trace = false;
   bool help = false;
+  bool version = false;
 };
 
 // Reads the arguments; false with a one-line `error` when they are wrong.

@@ -17,24 +17,10 @@ constexpr char kConfigFile[] = "quizlark.cfg";
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-std::string ExecutableDir() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return ".";
-  path[length] = '\0';
-  char* slash = strrchr(path, '/');
-  if (slash) *slash = '\0';
-  return path;
-}
-
-// Next to the executable (the build copies it there), else in the source tree.
+// Next to the executable, where the build and an install put it.
 std::string FindStarterQuestions() {
-  for (const std::string& dir :
-       {ExecutableDir() + "/examples", std::string(QUIZLARK_SIM_SOURCE_EXAMPLES)}) {
-    const std::string path = dir + "/" + kQuestionFile;
-    if (Exists(path)) return path;
-  }
-  return "";
+  const std::string path = ProgramDir() + "/examples/" + kQuestionFile;
+  return Exists(path) ? path : "";
 }
 
 bool MakeDirs(const std::string& path) {
@@ -69,6 +55,16 @@ void Copy(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+std::string ProgramDir() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return ".";
+  path[length] = '\0';
+  char* slash = strrchr(path, '/');
+  if (slash) *slash = '\0';
+  return path;
+}
 
 bool EnterWorkDir(const std::string& dir, const std::string& account, WorkDir* workDir,
                   std::string* error) {

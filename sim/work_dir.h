@@ -15,3 +15,7 @@ struct WorkDir {
 // configuration naming `account`, and enters that. False with `error`.
 bool EnterWorkDir(const std::string& dir, const std::string& account, WorkDir* workDir,
                   std::string* error);
+
+// Where the running program lies: the build and an install put the plug-in
+// and the starter questions beside it.
+std::string ProgramDir();

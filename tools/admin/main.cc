@@ -11,6 +11,7 @@
 #include "import_command.h"
 #include "leaderboard.h"
 #include "players_command.h"
+#include "quizlark_version.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ const char kUsage[] =
     "       quizlark-admin players FILE remove NAME\n"
     "       quizlark-admin players FILE reset-scores\n"
     "       quizlark-admin leaderboard FILE [--html OUT] [--json OUT]\n"
+    "       quizlark-admin --version\n"
     "Stop the host before changing its users file.\n";
 
 struct Command {
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
   const Arguments args(argv + (argc > 0), argv + argc);
   if (!args.empty() && (args[0] == "help" || args[0] == "--help")) {
     std::cout << kUsage;
+    return kExitOk;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "quizlark-admin " QUIZLARK_VERSION "\n";
     return kExitOk;
   }
   for (const Command& command : kCommands) {
