@@ -1,7 +1,10 @@
 #include "bsd_quiz.h"
 
+#include <string.h>
+
 #include <filesystem>
 
+#include "bsd_phrasings.h"
 #include "import_formats.h"
 #include "import_sink.h"
 #include "line_reader.h"
@@ -9,9 +12,9 @@
 namespace {
 
 // Reads the pattern up to `close` (or to its end when `close` is NUL) and
-// appends the first alternative to `kept`; the others are read and checked.
-bool ExpandUntil(const std::string& pattern, size_t* at, char close, std::string* kept,
-                 std::string* error) {
+// appends the chosen form to `kept`; the rest is read and checked.
+bool ExpandUntil(const std::string& pattern, PatternForm form, size_t* at, char close,
+                 std::string* kept, std::string* error) {
   std::string passedOver;
   std::string* into = kept;
   while (*at < pattern.size()) {
@@ -20,7 +23,8 @@ bool ExpandUntil(const std::string& pattern, size_t* at, char close, std::string
     if (c == '|') {
       into = &passedOver;
     } else if (c == '{' || c == '[') {
-      if (!ExpandUntil(pattern, at, c == '{' ? '}' : ']', into, error)) return false;
+      std::string* part = c == '{' && form == PatternForm::kShortest ? &passedOver : into;
+      if (!ExpandUntil(pattern, form, at, c == '{' ? '}' : ']', part, error)) return false;
     } else if (c == '}' || c == ']') {
       *error = std::string("'") + c + "' without '" + (c == '}' ? '{' : '[') + "'";
       return false;
@@ -36,20 +40,56 @@ bool ExpandUntil(const std::string& pattern, size_t* at, char close, std::string
   return false;
 }
 
-// The files write an accent by overstriking: ' BS e is an e with an acute
-// accent. The letter alone is what players can type.
-std::string WithoutOverstrikes(const std::string& text) {
-  std::string plain;
-  for (const char c : text) {
-    if (c != '\b')
-      plain += c;
-    else if (!plain.empty())
-      plain.pop_back();
-  }
-  return plain;
+// Accented letters by accent: each ASCII letter followed by its accented
+// form in UTF-8.
+struct Accent {
+  const char* mark;
+  const char* letters;
+};
+
+const Accent kAccents[] = {
+    {"'", "AÁEÉIÍOÓUÚYÝCĆNŃSŚZŹaáeéiíoóuúyýcćnńsśzź"},
+    {"`", "AÀEÈIÌOÒUÙaàeèiìoòuù"},
+    {"^", "AÂEÊIÎOÔUÛaâeêiîoôuû"},
+    {"~", "AÃNÑOÕaãnñoõ"},
+    {"\"", "AÄEËIÏOÖUÜaäeëiïoöuüyÿ"},
+    {",", "CÇSŞcçsş"},
+    {"\xC2\xB0", "AÅUŮaåuů"},
+    {"/", "OØLŁoølł"},
+};
+
+// The next character of UTF-8 text (a lead byte and its continuation bytes).
+std::string NextCharacter(const std::string& text, size_t* at) {
+  const size_t start = (*at)++;
+  while (*at < text.size() && (static_cast<unsigned char>(text[*at]) & 0xC0) == 0x80) ++*at;
+  return text.substr(start, *at - start);
 }
 
-struct Subject {
+bool IsAsciiLetter(const std::string& c) {
+  return c.size() == 1 && ((c[0] >= 'a' && c[0] <= 'z') || (c[0] >= 'A' && c[0] <= 'Z'));
+}
+
+// What an overstruck pair stands for: an accent and a letter make the
+// accented letter, or the letter alone; otherwise the later one shows.
+std::string Overstruck(const std::string& under, const std::string& over) {
+  const bool letterUnder = IsAsciiLetter(under);
+  if (letterUnder == IsAsciiLetter(over)) return over;
+  const std::string& letter = letterUnder ? under : over;
+  const std::string& mark = letterUnder ? over : under;
+  for (const Accent& accent : kAccents) {
+    if (mark != accent.mark) continue;
+    for (size_t at = 0; accent.letters[at];) {
+      const std::string plain = NextCharacter(accent.letters, &at);
+      const std::string accented = NextCharacter(accent.letters, &at);
+      if (plain == letter) return accented;
+    }
+  }
+  return letter;
+}
+
+struct Category {
+  std::string where;  // its index line
+  std::string name;   // its data file's name
   std::string dataFile;
   std::vector<std::string> columnNames;  // the first names the entries
 };
@@ -71,10 +111,10 @@ std::string SpokenName(std::string name) {
   return name;
 }
 
-bool ReadIndex(const std::string& indexPath, std::vector<Subject>* subjects, ImportSink& sink,
+bool ReadIndex(const std::string& indexPath, std::vector<Category>* categories, ImportSink& sink,
                std::ostream& err) {
   LineReader lines(true);
-  if (!lines.Open(indexPath, err)) return false;
+  if (!OpenLines(lines, indexPath, sink, err)) return false;
   std::string line;
   while (NextFittingLine(lines, sink, "index", &line)) {
     if (line.empty()) continue;
@@ -84,43 +124,62 @@ bool ReadIndex(const std::string& indexPath, std::vector<Subject>* subjects, Imp
       sink.Drop(where, "needs a data file and two column names");
       continue;
     }
-    Subject subject{DataFilePath(indexPath, columns[0]), {}};
+    const std::string path = DataFilePath(indexPath, columns[0]);
+    Category category{where, std::filesystem::path(path).filename().string(), path, {}};
     std::string name, error;
     for (size_t at = 1; at < columns.size() && error.empty(); ++at)
-      if (ExpandPattern(columns[at], &name, &error))
-        subject.columnNames.push_back(SpokenName(name));
+      if (ExpandPattern(columns[at], PatternForm::kFullest, &name, &error))
+        category.columnNames.push_back(SpokenName(name));
     if (!error.empty())
       sink.Drop(where, error);
     else
-      subjects->push_back(subject);
+      categories->push_back(category);
   }
   return lines.Close(err);
 }
 
-bool ReadSubject(const Subject& subject, ImportSink& sink, std::ostream& err) {
+// The phrasing of each column (null for the entries' own and for those
+// without one); the columns without one are reported.
+std::vector<const char*> Phrasings(const Category& category, ImportSink& sink) {
+  std::vector<const char*> phrasings(category.columnNames.size(), nullptr);
+  std::string unphrased;
+  for (size_t at = 1; at < phrasings.size(); ++at) {
+    phrasings[at] = FindPhrasing(category.name, category.columnNames[at]);
+    if (!phrasings[at]) unphrased += (unphrased.empty() ? "" : ", ") + category.columnNames[at];
+  }
+  if (!unphrased.empty())
+    sink.Skip(category.where, "no phrasing for " + category.name + ": " + unphrased);
+  return phrasings;
+}
+
+bool ReadCategory(const Category& category, ImportSink& sink, std::ostream& err) {
+  const std::vector<const char*> phrasings = Phrasings(category, sink);
+  bool phrased = false;
+  for (const char* phrasing : phrasings) phrased = phrased || phrasing;
+  if (!phrased) return true;
   LineReader lines(true);
-  if (!lines.Open(subject.dataFile, err)) return false;
-  const std::string file = std::filesystem::path(subject.dataFile).filename().string();
+  if (!OpenLines(lines, category.dataFile, sink, err)) return false;
   std::string line, entry, answer, error;
-  while (NextFittingLine(lines, sink, file, &line)) {
+  while (NextFittingLine(lines, sink, category.name, &line)) {
     if (line.empty()) continue;
-    const std::string where = SourceLine(file, lines.number());
+    const std::string where = SourceLine(category.name, lines.number());
     const std::vector<std::string> columns = SplitColumns(line);
-    if (!ExpandPattern(columns[0], &entry, &error)) {
+    if (!ExpandPattern(columns[0], PatternForm::kFullest, &entry, &error)) {
       sink.Drop(where, error);
       continue;
     }
-    entry = TrimBlanks(WithoutOverstrikes(entry));
+    entry = TrimBlanks(DecodeOverstrikes(entry));
     if (entry.empty()) {
       sink.Drop(where, "first column is empty");
       continue;
     }
-    for (size_t at = 1; at < subject.columnNames.size(); ++at) {
-      const std::string question = "What is the " + subject.columnNames[at] + " of " + entry + "?";
+    for (size_t at = 1; at < phrasings.size(); ++at) {
+      if (!phrasings[at]) continue;
+      const std::string question = Phrase(phrasings[at], entry);
       if (at >= columns.size())
         sink.Add(where, question, "");
-      else if (ExpandPattern(columns[at], &answer, &error))
-        sink.Add(where, question, WithoutOverstrikes(answer));
+      else if (ExpandPattern(columns[at], PatternForm::kShortest, &answer, &error))
+        sink.Add(where, question, DecodeOverstrikes(answer));
       else
         sink.Drop(where, error);
     }
@@ -143,16 +202,36 @@ std::vector<std::string> SplitColumns(const std::string& line) {
   return columns;
 }
 
-bool ExpandPattern(const std::string& pattern, std::string* text, std::string* error) {
+bool ExpandPattern(const std::string& pattern, PatternForm form, std::string* text,
+                   std::string* error) {
   text->clear();
   size_t at = 0;
-  return ExpandUntil(pattern, &at, '\0', text, error);
+  return ExpandUntil(pattern, form, &at, '\0', text, error);
+}
+
+std::string DecodeOverstrikes(const std::string& text) {
+  std::vector<std::string> characters;
+  for (size_t at = 0; at < text.size();) {
+    std::string c = NextCharacter(text, &at);
+    if (c != "\b") {
+      characters.push_back(c);
+    } else if (at < text.size()) {
+      const std::string over = NextCharacter(text, &at);
+      if (characters.empty())
+        characters.push_back(over);
+      else
+        characters.back() = Overstruck(characters.back(), over);
+    }
+  }
+  std::string decoded;
+  for (const std::string& c : characters) decoded += c;
+  return decoded;
 }
 
 bool ReadBsdQuiz(const std::string& indexPath, ImportSink& sink, std::ostream& err) {
-  std::vector<Subject> subjects;
-  if (!ReadIndex(indexPath, &subjects, sink, err)) return false;
-  for (const Subject& subject : subjects)
-    if (!ReadSubject(subject, sink, err)) return false;
+  std::vector<Category> categories;
+  if (!ReadIndex(indexPath, &categories, sink, err)) return false;
+  for (const Category& category : categories)
+    if (!ReadCategory(category, sink, err)) return false;
   return true;
 }

@@ -10,11 +10,6 @@
 
 namespace {
 
-// "line 12", or "line 12, piece 2" for a piece of a line the loader cut.
-std::string PieceName(long number, size_t index, bool cut) {
-  return "line " + std::to_string(number) + (cut ? ", piece " + std::to_string(index + 1) : "");
-}
-
 struct CheckCounts {
   int skipped = 0, warnings = 0;
 };
@@ -38,9 +33,10 @@ void ReportLine(long number, const std::vector<PieceFindings>& pieces, CheckCoun
       out << where << ": warning: taken as a question of its own\n";
       ++counts->warnings;
     }
-    for (const std::string& warning : piece.warnings)
-      out << where << ": warning: " << warning << "\n";
-    counts->warnings += int(piece.warnings.size());
+    for (const auto* list : {&piece.warnings, &piece.cautions}) {
+      for (const std::string& warning : *list) out << where << ": warning: " << warning << "\n";
+      counts->warnings += int(list->size());
+    }
   }
 }
 
@@ -61,7 +57,8 @@ int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err
     // its own; the loader skips it, and it holds no text to report.
     const bool bareLineFeed = !pieces.empty() && length == 1 && lineEnds;
     if (!bareLineFeed)
-      pieces.push_back(judge.Judge(piece, PieceName(number, pieces.size(), !pieces.empty())));
+      pieces.push_back(
+          judge.Judge(piece, size_t(length), PieceName(number, pieces.size(), !pieces.empty())));
     if (lineEnds) {
       ReportLine(number++, pieces, &counts, out);
       pieces.clear();
@@ -72,5 +69,18 @@ int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err
   out << counts.skipped << " skipped, " << counts.warnings
       << (counts.warnings == 1 ? " warning\n" : " warnings\n");
   out << "Trivia loaded (" << judge.accepted() << " questions)\n";
-  return counts.skipped ? kExitLinesSkipped : kExitOk;
+  return counts.skipped ? kExitFindings : kExitOk;
+}
+
+bool CountLoadedQuestions(const std::string& path, int32_t* count) {
+  auto reader = std::make_unique<PieceReader>();
+  if (!OpenPieces(reader.get(), path.c_str())) return false;
+  char piece[kQuestionPieceSize];
+  QuestionParts parts;
+  *count = 0;
+  while (NextPiece(reader.get(), piece, sizeof piece) >= 0)
+    *count += JudgeQuestionPiece(piece, &parts) == QuestionVerdict::kAccepted;
+  const bool read = !ferror(reader->file);
+  ClosePieces(reader.get());
+  return read;
 }

@@ -3,8 +3,14 @@
 // it takes that will play badly, and the count the plug-in prints on load.
 #pragma once
 
+#include <stdint.h>
+
 #include <ostream>
 #include <string>
 
-// Returns kExitLinesSkipped when the loader would skip any line.
+// Returns kExitFindings when the loader would skip any line.
 int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err);
+
+// The number of questions the plug-in loads from the file; false when it
+// cannot be read.
+bool CountLoadedQuestions(const std::string& path, int32_t* count);

@@ -4,9 +4,12 @@
 
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitLinesSkipped = 1,  // check-questions: the plug-in would skip a line
-  kExitUsage = 2,         // unknown command or format, wrong arguments, a bad level or name
-  kExitFile = 3,          // a file is missing, unreadable or cannot be written
-  kExitPlayer = 4,        // no such player, or the new name is taken
-  kExitFileChanged = 5,   // the users file changed after it was read: nothing written
+  // check-questions: the plug-in would skip a line; check-users: a line the
+  // plug-in reads differently from how it looks; or a command refused to
+  // leave a file worse than it found it (nothing written).
+  kExitFindings = 1,
+  kExitUsage = 2,        // unknown command or format, wrong arguments, a bad level or name
+  kExitFile = 3,         // a file is missing, unreadable or cannot be written
+  kExitPlayer = 4,       // no such player, or the new name is taken
+  kExitFileChanged = 5,  // the users file changed after it was read: nothing written
 };

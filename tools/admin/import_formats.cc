@@ -67,7 +67,7 @@ void FinishBlock(Block* block, ImportSink& sink) {
 
 bool ReadCsv(const std::string& path, ImportSink& sink, std::ostream& err) {
   LineReader lines;
-  if (!lines.Open(path, err)) return false;
+  if (!OpenLines(lines, path, sink, err)) return false;
   std::string record, more;
   std::vector<std::string> fields;
   bool firstRecord = true;
@@ -95,7 +95,7 @@ bool ReadCsv(const std::string& path, ImportSink& sink, std::ostream& err) {
 
 bool ReadStar(const std::string& path, ImportSink& sink, std::ostream& err) {
   LineReader lines;
-  if (!lines.Open(path, err)) return false;
+  if (!OpenLines(lines, path, sink, err)) return false;
   std::string line;
   while (NextFittingLine(lines, sink, "", &line)) {
     if (IsBlankLine(line)) continue;
@@ -116,7 +116,7 @@ bool ReadStar(const std::string& path, ImportSink& sink, std::ostream& err) {
 bool ReadBlocks(const std::string& path, ImportSink& sink, std::ostream& err) {
   static const char kQuestionKey[] = "Question:", kAnswerKey[] = "Answer:";
   LineReader lines;
-  if (!lines.Open(path, err)) return false;
+  if (!OpenLines(lines, path, sink, err)) return false;
   Block block;
   std::string line;
   while (NextFittingLine(lines, sink, "", &line)) {

@@ -1,5 +1,7 @@
 #include "import_sink.h"
 
+#include "ascii_form.h"
+
 std::string TrimBlanks(const std::string& text) {
   const size_t begin = text.find_first_not_of(" \t");
   if (begin == std::string::npos) return "";
@@ -8,6 +10,11 @@ std::string TrimBlanks(const std::string& text) {
 
 std::string SourceLine(const std::string& file, long number) {
   return (file.empty() ? "line " : file + " line ") + std::to_string(number);
+}
+
+bool OpenLines(LineReader& lines, const std::string& path, ImportSink& sink, std::ostream& err) {
+  sink.NoteInput(path);
+  return lines.Open(path, err);
 }
 
 bool NextFittingLine(LineReader& lines, ImportSink& sink, const std::string& file,
@@ -38,10 +45,18 @@ void ImportSink::Add(const std::string& where, std::string question, std::string
   for (const char c : question + answer)
     if (static_cast<unsigned char>(c) < ' ' || c == 127)
       return Drop(where, "text contains the control character " + Quoted(&c, 1));
+  std::string ascii;
+  if (AsciiForm(answer, &ascii) && ascii != answer) {
+    report_ << where << ": answer " << Quoted(answer) << " written as " << Quoted(ascii) << "\n";
+    answer = ascii;
+  }
   const std::string line = question + "*" + answer;
-  const PieceFindings findings = judge_.Judge(line.c_str(), where);
+  const PieceFindings findings = judge_.Judge(line.c_str(), line.size(), where);
   if (!findings.accepted) return Drop(where, findings.skipReason);
   if (!findings.warnings.empty()) return Drop(where, findings.warnings.front());
+  for (const std::string& caution : findings.cautions)
+    report_ << where << ": warning: " << caution << "\n";
+  warnings_ += int(findings.cautions.size());
   text_ += line + "\r\n";
   ++kept_;
 }

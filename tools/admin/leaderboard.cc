@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "admin_files.h"
 #include "data/text.h"
@@ -92,8 +93,29 @@ const char kPageHead[] = R"(<!DOCTYPE html>
 
 const char kPageFoot[] = "</main>\n</body>\n</html>\n";
 
+const char kPageTitle[] = "<title>Quizlark leader board</title>";
+const char kJsonStart[] = "{\n  \"players\": [", kJsonTopTen[] = "\n  \"topTen\": ";
+constexpr size_t kPageHeadMax = 1024;  // where a page of ours has its title
+
+// A page or JSON document of ours, or a file with nothing in it to lose.
+bool MayWriteOver(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return true;
+  std::string text;
+  if (!ReadWholeFile(path, &text)) return true;  // the write says why it cannot
+  const bool page = text.rfind("<!DOCTYPE html>", 0) == 0 &&
+                    text.substr(0, kPageHeadMax).find(kPageTitle) != std::string::npos;
+  const bool json = text.rfind(kJsonStart, 0) == 0 && text.find(kJsonTopTen) != std::string::npos;
+  return text.empty() || page || json;
+}
+
 bool Write(const std::string& path, const std::string& text, std::ostream& out, std::ostream& err) {
-  if (!WriteWholeFile(path, text, err)) return false;
+  const std::string fresh = path + ".new";
+  if (!WriteWholeFile(fresh, text, err)) {
+    remove(fresh.c_str());
+    return false;
+  }
+  if (!SwapIn(fresh, path, err)) return false;
   out << "Wrote " << path << "\n";
   return true;
 }
@@ -164,6 +186,16 @@ int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, 
   if (html.empty() && json.empty()) {
     err << "quizlark-admin: leaderboard needs --html OUT or --json OUT\n";
     return kExitUsage;
+  }
+  if (html == json || SameFile(html, json)) {
+    err << "quizlark-admin: the page and the JSON document need files of their own\n";
+    return kExitUsage;
+  }
+  for (const std::string* target : {&html, &json}) {
+    if (target->empty() || MayWriteOver(*target)) continue;
+    err << "quizlark-admin: " << *target
+        << " is not a leader board page or JSON document this tool wrote; nothing written\n";
+    return kExitFindings;
   }
   UsersFile file;
   if (!ReadUsersFile(args[0], &file, err)) return kExitFile;

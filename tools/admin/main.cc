@@ -1,15 +1,19 @@
 // quizlark-admin: the operator's tool for the plug-in's data files. It
-// judges question files with the plug-in's own loader code, imports
-// questions from other formats, manages the users file and publishes the
-// leader board.
+// judges question and users files with the plug-in's own loader code,
+// imports questions from other formats, manages the users file and
+// publishes the leader board.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "check_questions.h"
+#include "check_users.h"
 #include "exit_status.h"
 #include "import_command.h"
 #include "leaderboard.h"
+#include "options.h"
 #include "players_command.h"
 #include "quizlark_version.h"
 
@@ -19,34 +23,50 @@ using Arguments = std::vector<std::string>;
 
 const char kUsage[] =
     "usage: quizlark-admin check-questions FILE\n"
-    "       quizlark-admin import csv|star|blocks|bsd IN OUT\n"
+    "       quizlark-admin check-users FILE\n"
+    "       quizlark-admin import csv|star|blocks|bsd IN OUT [--force] [--in-place]\n"
     "       quizlark-admin players FILE list\n"
     "       quizlark-admin players FILE set-level NAME LEVEL\n"
     "       quizlark-admin players FILE rename OLD NEW\n"
-    "       quizlark-admin players FILE merge NAME\n"
-    "       quizlark-admin players FILE remove NAME\n"
-    "       quizlark-admin players FILE reset-scores\n"
+    "       quizlark-admin players FILE merge NAME [--yes]\n"
+    "       quizlark-admin players FILE remove NAME [--yes]\n"
+    "       quizlark-admin players FILE reset-scores [--yes]\n"
     "       quizlark-admin leaderboard FILE [--html OUT] [--json OUT]\n"
     "       quizlark-admin --version\n"
+    "A command that rewrites a file keeps the old one as FILE.bak.1, older\n"
+    "copies shifted up to FILE.bak.5 (--backups N keeps N). players commands\n"
+    "also take --force: write although lines the plug-in reads differently\n"
+    "from how they look are written as it reads them.\n"
     "Stop the host before changing its users file.\n";
 
 struct Command {
   const char* name;
   size_t fewestArguments, mostArguments;
-  int (*run)(const Arguments&);
+  const char* options;
+  int (*run)(const Arguments&, const Options&);
 };
 
 const Command kCommands[] = {
-    {"check-questions", 1, 1,
-     [](const Arguments& args) { return CheckQuestions(args[0], std::cout, std::cerr); }},
-    {"import", 3, 3,
-     [](const Arguments& args) {
-       return ImportQuestions(args[0], args[1], args[2], std::cout, std::cerr);
+    {"check-questions", 1, 1, "",
+     [](const Arguments& args, const Options&) {
+       return CheckQuestions(args[0], std::cout, std::cerr);
      }},
-    {"players", 2, 4,
-     [](const Arguments& args) { return ManagePlayers(args, std::cout, std::cerr); }},
-    {"leaderboard", 3, 5,
-     [](const Arguments& args) { return PublishLeaderboard(args, std::cout, std::cerr); }},
+    {"check-users", 1, 1, "",
+     [](const Arguments& args, const Options&) {
+       return CheckUsers(args[0], std::cout, std::cerr);
+     }},
+    {"import", 3, 3, "--force --in-place --backups",
+     [](const Arguments& args, const Options& options) {
+       return ImportQuestions(args[0], args[1], args[2], options, std::cout, std::cerr);
+     }},
+    {"players", 2, 4, "--force --yes --backups",
+     [](const Arguments& args, const Options& options) {
+       return ManagePlayers(args, options, std::cin, isatty(0) != 0, std::cout, std::cerr);
+     }},
+    {"leaderboard", 3, 5, "",
+     [](const Arguments& args, const Options&) {
+       return PublishLeaderboard(args, std::cout, std::cerr);
+     }},
 };
 
 }  // namespace
@@ -63,9 +83,11 @@ int main(int argc, char** argv) {
   }
   for (const Command& command : kCommands) {
     if (args.empty() || args[0] != command.name) continue;
-    const size_t count = args.size() - 1;
-    if (count < command.fewestArguments || count > command.mostArguments) break;
-    return command.run(Arguments(args.begin() + 1, args.end()));
+    Arguments rest(args.begin() + 1, args.end());
+    Options options;
+    if (!TakeOptions(&rest, command.options, &options, std::cerr)) return kExitUsage;
+    if (rest.size() < command.fewestArguments || rest.size() > command.mostArguments) break;
+    return command.run(rest, options);
   }
   std::cerr << kUsage;
   return kExitUsage;

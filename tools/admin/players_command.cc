@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iomanip>
 
+#include "check_users.h"
 #include "data/text.h"
 #include "exit_status.h"
 #include "leaderboard.h"
@@ -17,6 +18,14 @@ constexpr uint32_t kLevelMax = 2147483647;  // written as a signed number
 constexpr uint32_t kScoreMax = 2147483647;
 
 using Arguments = std::vector<std::string>;
+
+// What a command is run with besides its arguments.
+struct Run {
+  const Options& options;
+  std::istream& in;
+  bool inIsTerminal;
+  std::ostream &out, &err;
+};
 
 bool Matches(const PlayerLine& line, const std::string& name) {
   return EqualsIgnoreCase(line.name, name.c_str());
@@ -32,10 +41,40 @@ int NoSuchPlayer(const UsersFile& file, const std::string& name, std::ostream& e
   return kExitPlayer;
 }
 
-int Save(const UsersFile& file, const std::string& done, std::ostream& out, std::ostream& err) {
-  switch (SaveUsersFile(file, err)) {
+// A change that the backups alone can undo is done only when asked for:
+// with --yes, or by answering y at the terminal.
+bool Confirmed(const std::string& question, const Run& run) {
+  if (run.options.yes) return true;
+  if (!run.inIsTerminal) {
+    run.err << "quizlark-admin: " << question << " Add --yes to do it; nothing written\n";
+    return false;
+  }
+  run.err << question << " [y/N] " << std::flush;
+  std::string answer;
+  std::getline(run.in, answer);
+  if (answer == "y" || answer == "Y" || answer == "yes") return true;
+  run.err << "quizlark-admin: nothing written\n";
+  return false;
+}
+
+// Lines the plug-in reads differently are written as it reads them only
+// with --force; the findings are shown either way.
+bool MayRewrite(const UsersFile& file, const Run& run) {
+  PrintUsersFindings(file.findings, run.err);
+  const bool changes =
+      std::any_of(file.findings.begin(), file.findings.end(),
+                  [](const UsersFinding& finding) { return finding.rewriteChanges; });
+  if (!changes || run.options.force) return true;
+  run.err << "quizlark-admin: writing " << file.path
+          << " would change or drop lines as listed above (check-users lists them); nothing "
+             "written (--force writes them as the plug-in reads them)\n";
+  return false;
+}
+
+int Save(const UsersFile& file, const std::string& done, const Run& run) {
+  switch (SaveUsersFile(file, run.options.backups, run.err)) {
     case SaveResult::kSaved:
-      out << done << " (previous file kept as " << file.path << ".bak)\n";
+      run.out << done << " (previous file kept as " << NewestBackup(file.path) << ")\n";
       return kExitOk;
     case SaveResult::kChanged:
       return kExitFileChanged;
@@ -58,7 +97,9 @@ bool ParseLevel(const std::string& text, uint32_t* level) {
   return value <= kLevelMax;
 }
 
-int List(UsersFile& file, const Arguments&, std::ostream& out, std::ostream&) {
+int List(UsersFile& file, const Arguments&, const Run& run) {
+  PrintUsersFindings(file.findings, run.err);
+  std::ostream& out = run.out;
   const Board board = MakeBoard(file.players);
   size_t nameWidth = 4;
   for (const BoardRow& row : board.rows) nameWidth = std::max(nameWidth, row.name.size());
@@ -74,56 +115,61 @@ int List(UsersFile& file, const Arguments&, std::ostream& out, std::ostream&) {
   return kExitOk;
 }
 
-int SetLevel(UsersFile& file, const Arguments& args, std::ostream& out, std::ostream& err) {
+int SetLevel(UsersFile& file, const Arguments& args, const Run& run) {
   const std::string& name = args[0];
   uint32_t level;
   if (!ParseLevel(args[1], &level)) {
-    err << "quizlark-admin: the level must be a whole number from 0 to " << kLevelMax << ", not '"
-        << args[1] << "'\n";
+    run.err << "quizlark-admin: the level must be a whole number from 0 to " << kLevelMax
+            << ", not '" << args[1] << "'\n";
     return kExitUsage;
   }
   const size_t count = CountMatching(file, name);
-  if (count == 0) return NoSuchPlayer(file, name, err);
+  if (count == 0) return NoSuchPlayer(file, name, run.err);
+  if (!MayRewrite(file, run)) return kExitFindings;
   for (PlayerLine& line : file.players)
     if (Matches(line, name)) line.level = level;
   return Save(
       file,
       "Set the level of " + name + " to " + std::to_string(level) + " (" + Records(count) + ")",
-      out, err);
+      run);
 }
 
-int Rename(UsersFile& file, const Arguments& args, std::ostream& out, std::ostream& err) {
+int Rename(UsersFile& file, const Arguments& args, const Run& run) {
   const std::string &from = args[0], &to = args[1];
   if (!IsStorableName(to.c_str())) {
-    err << "quizlark-admin: '" << to << "' cannot be a player name (1 to " << kNameMax
-        << " characters, no blanks or control characters)\n";
+    run.err << "quizlark-admin: '" << to << "' cannot be a player name (1 to " << kNameMax
+            << " characters, no blanks or control characters)\n";
     return kExitUsage;
   }
   const size_t count = CountMatching(file, from);
-  if (count == 0) return NoSuchPlayer(file, from, err);
+  if (count == 0) return NoSuchPlayer(file, from, run.err);
   for (const PlayerLine& line : file.players) {
     if (Matches(line, to) && !Matches(line, from)) {
-      err << "quizlark-admin: a player named '" << line.name
-          << "' already exists; rename that one first or remove it\n";
+      run.err << "quizlark-admin: a player named '" << line.name
+              << "' already exists; rename that one first or remove it\n";
       return kExitPlayer;
     }
   }
+  if (!MayRewrite(file, run)) return kExitFindings;
   for (PlayerLine& line : file.players)
     if (Matches(line, from)) CopyText(line.name, sizeof line.name, to.c_str());
-  return Save(file, "Renamed " + from + " to " + to + " (" + Records(count) + ")", out, err);
+  return Save(file, "Renamed " + from + " to " + to + " (" + Records(count) + ")", run);
 }
 
 // The records of one name become one, where the first of them stands: the
 // scores added, the highest level, the latest answer and the spelling of the
 // record that answered last.
-int Merge(UsersFile& file, const Arguments& args, std::ostream& out, std::ostream& err) {
+int Merge(UsersFile& file, const Arguments& args, const Run& run) {
   const std::string& name = args[0];
   const size_t count = CountMatching(file, name);
-  if (count == 0) return NoSuchPlayer(file, name, err);
+  if (count == 0) return NoSuchPlayer(file, name, run.err);
   if (count == 1) {
-    out << "Only one record of " << name << ": nothing to merge\n";
+    run.out << "Only one record of " << name << ": nothing to merge\n";
     return kExitOk;
   }
+  if (!MayRewrite(file, run) ||
+      !Confirmed("Merge " + Records(count) + " of " + name + " in " + file.path + "?", run))
+    return kExitFindings;
   std::vector<PlayerLine> players;
   size_t mergedAt = file.players.size();  // none yet
   uint64_t score = 0;
@@ -149,43 +195,51 @@ int Merge(UsersFile& file, const Arguments& args, std::ostream& out, std::ostrea
   const std::string done =
       "Merged " + Records(count) + " of " + name + " into " + players[mergedAt].name;
   file.players = std::move(players);
-  return Save(file, done, out, err);
+  return Save(file, done, run);
 }
 
-int Remove(UsersFile& file, const Arguments& args, std::ostream& out, std::ostream& err) {
+int Remove(UsersFile& file, const Arguments& args, const Run& run) {
   const std::string& name = args[0];
   const size_t count = CountMatching(file, name);
-  if (count == 0) return NoSuchPlayer(file, name, err);
+  if (count == 0) return NoSuchPlayer(file, name, run.err);
+  if (!MayRewrite(file, run) ||
+      !Confirmed("Remove " + Records(count) + " of " + name + " from " + file.path + "?", run))
+    return kExitFindings;
   file.players.erase(std::remove_if(file.players.begin(), file.players.end(),
                                     [&](const PlayerLine& line) { return Matches(line, name); }),
                      file.players.end());
-  return Save(file, "Removed " + name + " (" + Records(count) + ")", out, err);
+  return Save(file, "Removed " + name + " (" + Records(count) + ")", run);
 }
 
-int ResetScores(UsersFile& file, const Arguments&, std::ostream& out, std::ostream& err) {
+int ResetScores(UsersFile& file, const Arguments&, const Run& run) {
+  if (!MayRewrite(file, run) ||
+      !Confirmed("Reset the scores of " + Records(file.players.size()) + " in " + file.path + "?",
+                 run))
+    return kExitFindings;
   for (PlayerLine& line : file.players) line.score = 0;
-  return Save(file, "Reset the scores of " + Records(file.players.size()), out, err);
+  return Save(file, "Reset the scores of " + Records(file.players.size()), run);
 }
 
 struct Command {
   const char* name;
   size_t arguments;
   const char* usage;
-  int (*run)(UsersFile&, const Arguments&, std::ostream&, std::ostream&);
+  int (*run)(UsersFile&, const Arguments&, const Run&);
 };
 
 const Command kCommands[] = {
     {"list", 0, "list", List},
     {"set-level", 2, "set-level NAME LEVEL", SetLevel},
     {"rename", 2, "rename OLD NEW", Rename},
-    {"merge", 1, "merge NAME", Merge},
-    {"remove", 1, "remove NAME", Remove},
-    {"reset-scores", 0, "reset-scores", ResetScores},
+    {"merge", 1, "merge NAME [--yes]", Merge},
+    {"remove", 1, "remove NAME [--yes]", Remove},
+    {"reset-scores", 0, "reset-scores [--yes]", ResetScores},
 };
 
 }  // namespace
 
-int ManagePlayers(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int ManagePlayers(const std::vector<std::string>& args, const Options& options, std::istream& in,
+                  bool inIsTerminal, std::ostream& out, std::ostream& err) {
   for (const Command& command : kCommands) {
     if (args[1] != command.name) continue;
     if (args.size() != 2 + command.arguments) {
@@ -194,7 +248,8 @@ int ManagePlayers(const std::vector<std::string>& args, std::ostream& out, std::
     }
     UsersFile file;
     if (!ReadUsersFile(args[0], &file, err)) return kExitFile;
-    return command.run(file, Arguments(args.begin() + 2, args.end()), out, err);
+    const Run run{options, in, inIsTerminal, out, err};
+    return command.run(file, Arguments(args.begin() + 2, args.end()), run);
   }
   err << "quizlark-admin: unknown players command '" << args[1]
       << "' (list, set-level, rename, merge, remove, reset-scores)\n";

@@ -3,9 +3,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "ascii_form.h"
 #include "data/question_bank.h"
 #include "data/text.h"
 #include "game/answer_matching.h"
+#include "game/game_state.h"
 
 namespace {
 
@@ -53,7 +55,42 @@ std::string AnswerKey(const char* normalized) {
   return key;
 }
 
+bool IsDigits(const char* normalized) {
+  if (!*normalized) return false;
+  for (const char* c = normalized; *c; ++c)
+    if (*c < '0' || *c > '9') return false;
+  return true;
+}
+
+std::string WithoutHighBytes(const std::string& text) {
+  std::string kept;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 128) kept += c;
+  return kept;
+}
+
+// What players have to type for an answer with letters the matching drops.
+std::string NonAsciiCaution(const std::string& answer) {
+  const std::string stripped = WithoutHighBytes(answer);
+  std::string caution =
+      "answer " + Quoted(answer) +
+      " has letters outside ASCII, which the matching drops: " + Quoted(stripped) + " wins";
+  std::string ascii;
+  if (!AsciiForm(answer, &ascii) || ascii == stripped) return caution;
+  return caution + (WinsAgainst(ascii, answer) ? ", and so does " : " but ") + Quoted(ascii) +
+         (WinsAgainst(ascii, answer) ? "" : " does not");
+}
+
 }  // namespace
+
+bool WinsAgainst(const std::string& guess, const std::string& answer) {
+  // The plug-in's own test, against an answer set for it alone.
+  const GameState saved = game;
+  CopyText(game.currentAnswer, sizeof game.currentAnswer, answer.c_str());
+  const bool wins = IsCorrectAnswer(guess.c_str());
+  game = saved;
+  return wins;
+}
 
 std::string Quoted(const char* text, size_t length) {
   std::string quoted = "\"";
@@ -70,12 +107,19 @@ std::string Quoted(const char* text, size_t length) {
   return quoted + "\"";
 }
 
-PieceFindings QuestionJudge::Judge(const char* piece, const std::string& where) {
+PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::string& where) {
   PieceFindings findings;
   QuestionParts parts;
+  // The loader's text ends at a NUL byte.
+  const size_t visible = strnlen(piece, length);
+  const std::string nul = visible == length
+                              ? ""
+                              : "NUL byte at character " + std::to_string(visible + 1) +
+                                    ": the plug-in reads the line only up to it";
   const QuestionVerdict verdict = JudgeQuestionPiece(piece, &parts);
   if (verdict != QuestionVerdict::kAccepted) {
     findings.skipReason = SkipReason(verdict, piece, parts);
+    if (!nul.empty()) findings.skipReason = nul + "; " + findings.skipReason;
     return findings;
   }
   findings.accepted = true;
@@ -84,6 +128,8 @@ PieceFindings QuestionJudge::Judge(const char* piece, const std::string& where) 
   const std::string answer(parts.answer, size_t(parts.answerLength));
   const std::string quotedAnswer = Quoted(answer.data(), answer.size());
   auto warn = [&](const std::string& text) { findings.warnings.push_back(text); };
+  auto caution = [&](const std::string& text) { findings.cautions.push_back(text); };
+  if (!nul.empty()) warn(nul + ", so the answer is " + quotedAnswer);
   if (IsBlank(parts.question[parts.questionLength - 1])) warn("blank before the '*'");
   if (IsBlank(answer[0])) warn("blank after the '*'");
   char normalized[kNormalizedSize];
@@ -94,6 +140,10 @@ PieceFindings QuestionJudge::Judge(const char* piece, const std::string& where) 
     warn("answer " + quotedAnswer + " has one letter or digit: hints never reveal it");
   if (answer.find('*') != std::string::npos)
     warn("answer " + quotedAnswer + " contains '*': a second answer from another format?");
+  if (IsDigits(normalized))
+    caution("answer " + quotedAnswer + " is a number: a longer number that holds it wins too, " +
+            "such as \"" + normalized + "0\"");
+  if (WithoutHighBytes(answer) != answer) caution(NonAsciiCaution(answer));
 
   const std::string question = FoldedQuestion(parts.question, parts.questionLength);
   const std::string answerKey = AnswerKey(normalized);

@@ -1,7 +1,7 @@
 // The verdict on one piece of a question file, reached by the plug-in's own
-// loader code, in words: why the loader skips it, or, for a question it
-// takes, the warnings for what will play badly. Remembers the questions
-// taken so far, for the duplicate warnings.
+// loader and matching code, in words: why the loader skips it, or, for a
+// question it takes, the warnings for what will play badly. Remembers the
+// questions taken so far, for the duplicate warnings.
 #pragma once
 
 #include <stdint.h>
@@ -12,14 +12,17 @@
 
 struct PieceFindings {
   bool accepted = false;
-  std::string skipReason;             // when not accepted
-  std::vector<std::string> warnings;  // when accepted
+  std::string skipReason;  // when not accepted
+  // When accepted: what makes the question play badly (an import leaves it
+  // out), and what makes it play loosely (an import keeps it and says so).
+  std::vector<std::string> warnings, cautions;
 };
 
 class QuestionJudge {
  public:
-  // `where` names the piece ("line 12") in later duplicate warnings.
-  PieceFindings Judge(const char* piece, const std::string& where);
+  // `length` counts the piece's NUL bytes too; `where` names the piece
+  // ("line 12") in later duplicate warnings.
+  PieceFindings Judge(const char* piece, size_t length, const std::string& where);
   // The number of questions the plug-in loads from the pieces judged.
   int32_t accepted() const { return accepted_; }
 
@@ -33,3 +36,7 @@ class QuestionJudge {
 
 // A text for a report: in quotes, control characters as \xNN.
 std::string Quoted(const char* text, size_t length);
+inline std::string Quoted(const std::string& text) { return Quoted(text.data(), text.size()); }
+
+// Whether the plug-in takes `guess` as the answer `answer`.
+bool WinsAgainst(const std::string& guess, const std::string& answer);

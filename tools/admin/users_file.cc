@@ -7,11 +7,8 @@
 #include <memory>
 
 #include "admin_files.h"
-#include "platform/windows_api.h"
 
 namespace {
-
-constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
 
 bool ChangedSinceRead(const UsersFile& file) {
   std::error_code error;
@@ -21,30 +18,12 @@ bool ChangedSinceRead(const UsersFile& file) {
   return error || modified != file.modified || size != file.size;
 }
 
-// Copies `from` to `to` through a file beside `to`, swapped in as one step.
-bool CopyBeside(const std::string& from, const std::string& to) {
-  const std::string fresh = to + ".new";
-  FILE* source = fopen(from.c_str(), "rb");
-  if (!source) return false;
-  FILE* copy = fopen(fresh.c_str(), "wb");
-  bool copied = copy != nullptr;
-  char buffer[65536];
-  size_t length;
-  while (copied && (length = fread(buffer, 1, sizeof buffer, source)) > 0)
-    copied = fwrite(buffer, 1, length, copy) == length;
-  copied = copied && !ferror(source);
-  fclose(source);
-  if (copy) copied = fclose(copy) == 0 && copied;
-  copied = copied && MoveFileExA(fresh.c_str(), to.c_str(), kReplace);
-  if (!copied) remove(fresh.c_str());
-  return copied;
-}
-
 }  // namespace
 
 bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream& err) {
   file->path = path;
   file->players.clear();
+  file->findings.clear();
   // Taken before the read: a save that comes in between shows as a change.
   std::error_code error;
   file->modified = std::filesystem::last_write_time(path, error);
@@ -53,8 +32,13 @@ bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream& err) 
   if (!OpenInput(reader.get(), path, err)) return false;
   char piece[kUsersPieceSize];
   PlayerLine line;
-  while (NextPiece(reader.get(), piece, sizeof piece) >= 0)
+  UsersChecker checker;
+  long length;
+  while ((length = NextPiece(reader.get(), piece, sizeof piece)) >= 0) {
+    checker.Piece(piece, size_t(length));
     if (ScanPlayerLine(piece, &line)) file->players.push_back(line);
+  }
+  file->findings = checker.Finish();
   return CloseInput(reader.get(), path, err);
 }
 
@@ -65,12 +49,12 @@ void LoadPlayerList(const std::vector<PlayerLine>& players) {
   RecomputeRanks();
 }
 
-SaveResult SaveUsersFile(const UsersFile& file, std::ostream& err) {
+SaveResult SaveUsersFile(const UsersFile& file, int backups, std::ostream& err) {
   // The writer writes from the front: the first line goes in last.
   DiscardPlayers();
   for (auto line = file.players.rbegin(); line != file.players.rend(); ++line)
     AddPlayer(line->name, line->level, line->score, line->lastAnswerTime);
-  const std::string fresh = file.path + ".new", backup = file.path + ".bak";
+  const std::string fresh = file.path + ".new";
   errno = 0;
   if (!WritePlayersFile(fresh.c_str())) {
     err << "quizlark-admin: cannot write " << fresh << ": " << strerror(errno) << "\n";
@@ -83,16 +67,9 @@ SaveResult SaveUsersFile(const UsersFile& file, std::ostream& err) {
         << " changed after it was read (is the host running?); nothing written\n";
     return SaveResult::kChanged;
   }
-  if (!CopyBeside(file.path, backup)) {
+  if (!KeepBackup(file.path, backups, err)) {
     remove(fresh.c_str());
-    err << "quizlark-admin: cannot keep a copy of " << file.path << " as " << backup
-        << "; nothing written\n";
     return SaveResult::kFailed;
   }
-  if (!MoveFileExA(fresh.c_str(), file.path.c_str(), kReplace)) {
-    remove(fresh.c_str());
-    err << "quizlark-admin: cannot replace " << file.path << "; nothing written\n";
-    return SaveResult::kFailed;
-  }
-  return SaveResult::kSaved;
+  return SwapIn(fresh, file.path, err) ? SaveResult::kSaved : SaveResult::kFailed;
 }

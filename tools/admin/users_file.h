@@ -1,8 +1,8 @@
 // The users file as the tool reads and writes it. It is read with the
 // plug-in's own piece reader and line scanner, and written with the
 // plug-in's own writer, beside the old file and then swapped in as one step,
-// with a copy of the old file kept as FILE.bak. A file that changed after the
-// tool read it (a running host saved it) is never written over.
+// with copies of the old file kept as FILE.bak.1 and on. A file that changed
+// after the tool read it (a running host saved it) is never written over.
 #pragma once
 
 #include <stdint.h>
@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "data/player_database.h"
+#include "users_check.h"
 
 struct UsersFile {
   std::string path;
   std::vector<PlayerLine> players;  // in file order
+  std::vector<UsersFinding> findings;
   std::filesystem::file_time_type modified;
   uintmax_t size = 0;
 };
@@ -30,5 +32,6 @@ void LoadPlayerList(const std::vector<PlayerLine>& players);
 
 enum class SaveResult { kSaved, kChanged, kFailed };
 
-// Writes the players back in their order; says on `err` what went wrong.
-SaveResult SaveUsersFile(const UsersFile& file, std::ostream& err);
+// Writes the players back in their order, keeping `backups` copies of old
+// files; says on `err` what went wrong.
+SaveResult SaveUsersFile(const UsersFile& file, int backups, std::ostream& err);

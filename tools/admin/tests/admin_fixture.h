@@ -30,7 +30,8 @@ inline std::string ShellQuoted(const std::string& text) {
 inline ToolRun RunAdmin(const std::vector<std::string>& args) {
   std::string command = ShellQuoted(QUIZLARK_ADMIN);
   for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-  const int result = system((command + " >tool.out 2>tool.err").c_str());
+  // Never a terminal: a command that would ask refuses instead.
+  const int result = system((command + " </dev/null >tool.out 2>tool.err").c_str());
   ToolRun run{WIFEXITED(result) ? WEXITSTATUS(result) : -1, ReadFile("tool.out"),
               ReadFile("tool.err")};
   remove("tool.out");

@@ -16,9 +16,11 @@ struct JudgeCase {
   std::string piece;
   std::string skipReason;  // empty: accepted
   std::vector<std::string> warnings;
+  std::vector<std::string> cautions = {};
 };
 
 TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
+  using namespace std::string_literals;
   const std::string q10(10, 'q'), q11(11, 'q'), q179(179, 'q'), q180(180, 'q');
   const JudgeCase cases[] = {
       {q10 + "*Answer\n", "question part has 10 characters, needs 11 to 179", {}},
@@ -56,31 +58,73 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
        {"blank before the '*'", "blank after the '*'",
         "answer \" *\" has no letters or digits: any short guess wins",
         "answer \" *\" contains '*': a second answer from another format?"}},
+      // Another number that holds the answer's digits wins ("900" for "90").
+      {"How many degrees has a right angle?*90\n",
+       "",
+       {},
+       {"answer \"90\" is a number: a longer number that holds it wins too, such as \"900\""}},
+      {"What is pi to two places?*3.14\n",
+       "",
+       {},
+       {"answer \"3.14\" is a number: a longer number that holds it wins too, such as \"3140\""}},
+      {"Which agent is double-oh-seven?*Bond 007\n", "", {}},
+      {"Which number is one letter?*8\n",
+       "",
+       {"answer \"8\" has one letter or digit: hints never reveal it"},
+       {"answer \"8\" is a number: a longer number that holds it wins too, such as \"80\""}},
+      // Bytes 128 to 255 are dropped from the answer, whatever they spell.
+      {"Which city stands on the Limmat?*Z\xC3\xBCrich\n",
+       "",
+       {},
+       {"answer \"Z\xC3\xBCrich\" has letters outside ASCII, which the matching drops: "
+        "\"Zrich\" wins but \"Zurich\" does not"}},
+      {"What is a small coffee house?*Caf\xC3\xA9\n",
+       "",
+       {},
+       {"answer \"Caf\xC3\xA9\" has letters outside ASCII, which the matching drops: \"Caf\" "
+        "wins, and so does \"Cafe\""}},
+      {"Which city stands on the Limmat?*Z\xFCrich\n",  // Windows-1252
+       "",
+       {},
+       {"answer \"Z\xFCrich\" has letters outside ASCII, which the matching drops: "
+        "\"Zrich\" wins but \"Zurich\" does not"}},
+      // A NUL byte ends the text the loader sees.
+      {"What is the capital of France?*Pa\0ris\n"s,
+       "",
+       {"NUL byte at character 34: the plug-in reads the line only up to it, so the answer is "
+        "\"Pa\""}},
+      {"What is the capital\0 of France?*Paris\n"s,
+       "NUL byte at character 20: the plug-in reads the line only up to it; no '*'",
+       {}},
   };
   for (const JudgeCase& c : cases) {
     SCOPED_TRACE(c.piece);
     QuestionJudge judge;
-    const PieceFindings findings = judge.Judge(c.piece.c_str(), "line 1");
+    const PieceFindings findings = judge.Judge(c.piece.c_str(), c.piece.size(), "line 1");
     EXPECT_EQ(findings.accepted, c.skipReason.empty());
     EXPECT_EQ(findings.skipReason, c.skipReason);
     EXPECT_EQ(findings.warnings, c.warnings);
+    EXPECT_EQ(findings.cautions, c.cautions);
     EXPECT_EQ(judge.accepted(), c.skipReason.empty() ? 1 : 0);
   }
 }
 
 TEST(QuestionJudgeTest, FindsDuplicatesAsAReaderWould) {
   QuestionJudge judge;
-  EXPECT_TRUE(judge.Judge("What is the capital of Peru?*Lima\n", "line 1").warnings.empty());
-  EXPECT_EQ(judge.Judge("what is  the CAPITAL of peru?*LIMA!\n", "line 2").warnings,
+  auto warnings = [&](const std::string& piece, const char* where) {
+    return judge.Judge(piece.c_str(), piece.size(), where).warnings;
+  };
+  EXPECT_TRUE(warnings("What is the capital of Peru?*Lima\n", "line 1").empty());
+  EXPECT_EQ(warnings("what is  the CAPITAL of peru?*LIMA!\n", "line 2"),
             std::vector<std::string>{"duplicate of line 1"});
   EXPECT_EQ(
-      judge.Judge("What is the capital of Peru?*Cuzco\n", "line 3").warnings,
+      warnings("What is the capital of Peru?*Cuzco\n", "line 3"),
       std::vector<std::string>{
           "same question as line 1 with a different answer (\"Lima\" there, \"Cuzco\" here)"});
-  EXPECT_TRUE(judge.Judge("What is the capital of Chile?*Santiago\n", "line 4").warnings.empty());
+  EXPECT_TRUE(warnings("What is the capital of Chile?*Santiago\n", "line 4").empty());
   // Skipped lines are not questions, so they duplicate nothing.
-  judge.Judge("Short?*Lima\n", "line 5");
-  EXPECT_TRUE(judge.Judge("Short? yes, but now long enough*Lima\n", "line 6").warnings.empty());
+  warnings("Short?*Lima\n", "line 5");
+  EXPECT_TRUE(warnings("Short? yes, but now long enough*Lima\n", "line 6").empty());
   EXPECT_EQ(judge.accepted(), 5);
 }
 
@@ -96,7 +140,7 @@ class CheckQuestionsTest : public AdminTest {
 };
 
 TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
-  EXPECT_EQ(Check(EveryKindOfLine()), kExitLinesSkipped);
+  EXPECT_EQ(Check(EveryKindOfLine()), kExitFindings);
   EXPECT_EQ(
       out_.str(),
       "line 2: skipped: question part has 10 characters, needs 11 to 179\n"
@@ -125,7 +169,7 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
 
 TEST_F(CheckQuestionsTest, JudgesEveryPieceOfALongLine) {
   EXPECT_EQ(Check("What is one plus one?*Two\r\n" + std::string(1040, 'z') + "*Far\r\n"),
-            kExitLinesSkipped);
+            kExitFindings);
   EXPECT_EQ(out_.str(),
             "line 2: line longer than 511 characters: cut into 3 pieces\n"
             "line 2, piece 1: skipped: no '*'\n"
@@ -134,7 +178,7 @@ TEST_F(CheckQuestionsTest, JudgesEveryPieceOfALongLine) {
             "2 skipped, 1 warning\n"
             "Trivia loaded (2 questions)\n");
   // Exactly 511 characters fill one piece; the line feed alone comes next.
-  EXPECT_EQ(Check(std::string(511, 'y') + "\nWhat is one plus one?*Two\n"), kExitLinesSkipped);
+  EXPECT_EQ(Check(std::string(511, 'y') + "\nWhat is one plus one?*Two\n"), kExitFindings);
   EXPECT_EQ(out_.str(),
             "line 1: skipped: no '*'\n1 skipped, 0 warnings\nTrivia loaded (1 questions)\n");
 }
@@ -157,6 +201,30 @@ TEST_F(CheckQuestionsTest, SaysWhyAFileCannotBeRead) {
   err.str("");
   EXPECT_EQ(CheckQuestions("folder", out, err), kExitFile);
   EXPECT_EQ(err.str(), "quizlark-admin: cannot read folder: Is a directory\n");
+}
+
+TEST_F(CheckQuestionsTest, WarnsAboutTheStarterFilesNumberAnswers) {
+  std::ostringstream out, err;
+  EXPECT_EQ(CheckQuestions(std::string(QUIZLARK_EXAMPLES) + "/triviaquestions.txt", out, err),
+            kExitOk);
+  // Each answer of digits alone is named, with a number that also wins.
+  std::istringstream file(ReadFile(std::string(QUIZLARK_EXAMPLES) + "/triviaquestions.txt"));
+  std::string line, expected;
+  for (long number = 1; std::getline(file, line); ++number) {
+    const std::string answer =
+        line.substr(line.find('*') + 1, line.find('\r') - line.find('*') - 1);
+    if (answer.find_first_not_of("0123456789") == std::string::npos)
+      expected += "line " + std::to_string(number) + ": warning: answer \"" + answer +
+                  "\" is a number: a longer number that holds it wins too, such as \"" + answer +
+                  "0\"\n";
+  }
+  EXPECT_GT(expected.size(), 0u);
+  std::string numbers;
+  std::istringstream lines(out.str());
+  while (std::getline(lines, line))
+    if (line.find(" is a number: ") != std::string::npos && line.find('.') == std::string::npos)
+      numbers += line + "\n";
+  EXPECT_EQ(numbers, expected);
 }
 
 }  // namespace

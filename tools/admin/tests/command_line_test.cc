@@ -33,7 +33,7 @@ TEST_F(CommandLineTest, ChecksAFileAndExitsWithItsVerdict) {
   WriteFile("bad.txt", "What is the capital of Peru?*Lima\r\nno star\r\n");
   EXPECT_EQ(RunAdmin({"check-questions", "clean.txt"}).status, kExitOk);
   const ToolRun bad = RunAdmin({"check-questions", "bad.txt"});
-  EXPECT_EQ(bad.status, kExitLinesSkipped);
+  EXPECT_EQ(bad.status, kExitFindings);
   EXPECT_EQ(bad.out,
             "line 2: skipped: no '*'\n1 skipped, 0 warnings\nTrivia loaded (1 questions)\n");
   const ToolRun missing = RunAdmin({"check-questions", "missing.txt"});

@@ -98,7 +98,7 @@ TEST_F(LeaderboardTest, WritesTheFilesItIsAskedFor) {
        "quizlark-admin: cannot open missing.txt: No such file or directory\n"},
       {{"leaderboard", "triviausers.txt", "--html", "no/such/folder/x.html"},
        kExitFile,
-       "quizlark-admin: cannot write no/such/folder/x.html: No such file or directory\n"},
+       "quizlark-admin: cannot write no/such/folder/x.html.new: No such file or directory\n"},
   };
   for (const auto& failure : failures) {
     const ToolRun failed = RunAdmin(failure.args);
@@ -107,6 +107,53 @@ TEST_F(LeaderboardTest, WritesTheFilesItIsAskedFor) {
       EXPECT_EQ(failed.err, failure.err);
     }
   }
+}
+
+TEST_F(LeaderboardTest, WritesOverNothingButItsOwnPagesAndDocuments) {
+  const std::string users = "Ann 1 10 0\r\n";
+  const struct {
+    const char* name;
+    const char* existing;  // null: no such file
+    bool written;
+  } cases[] = {
+      {"no file", nullptr, true},
+      {"an empty file", "", true},
+      {"a users file", "Ann 1 10 0\r\n", false},
+      {"another page", "<!DOCTYPE html>\n<html><head><title>Mine</title></head></html>\n", false},
+      {"a text", "notes\n", false},
+  };
+  for (const char* option : {"--html", "--json"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(option) + " over " + c.name);
+      WriteFile("triviausers.txt", users);
+      remove("out");
+      if (c.existing) WriteFile("out", c.existing);
+      const std::string before = ReadFile("out");
+      const ToolRun run = RunAdmin({"leaderboard", "triviausers.txt", option, "out"});
+      EXPECT_EQ(run.status, c.written ? kExitOk : kExitFindings);
+      if (!c.written) {
+        EXPECT_EQ(run.err,
+                  "quizlark-admin: out is not a leader board page or JSON document this tool "
+                  "wrote; nothing written\n");
+        EXPECT_EQ(ReadFile("out"), before);
+      }
+      EXPECT_EQ(ReadFile("triviausers.txt"), users);
+    }
+  }
+  // Its own, of either kind, are written over; the users file never is.
+  WriteFile("triviausers.txt", users);
+  ASSERT_EQ(RunAdmin({"leaderboard", "triviausers.txt", "--html", "a", "--json", "b"}).status,
+            kExitOk);
+  EXPECT_EQ(RunAdmin({"leaderboard", "triviausers.txt", "--html", "b", "--json", "a"}).status,
+            kExitOk);
+  EXPECT_EQ(ReadFile("a").substr(0, 1), "{");
+  EXPECT_EQ(ReadFile("b").substr(0, 15), "<!DOCTYPE html>");
+  const ToolRun self = RunAdmin({"leaderboard", "triviausers.txt", "--html", "triviausers.txt"});
+  EXPECT_EQ(self.status, kExitFindings);
+  EXPECT_EQ(ReadFile("triviausers.txt"), users);
+  const ToolRun both = RunAdmin({"leaderboard", "triviausers.txt", "--html", "a", "--json", "./a"});
+  EXPECT_EQ(both.status, kExitUsage);
+  EXPECT_EQ(both.err, "quizlark-admin: the page and the JSON document need files of their own\n");
 }
 
 }  // namespace

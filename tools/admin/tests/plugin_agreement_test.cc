@@ -15,8 +15,24 @@ using admintest::RunAdmin;
 using admintest::ToolRun;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr char kDebianQuizIndex[] = "/usr/share/games/bsdgames/quiz/index";
+
+bool IsValidUtf8(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[at++]);
+    const size_t more = lead < 0x80                   ? 0
+                        : lead >= 0xC2 && lead < 0xE0 ? 1
+                        : lead >= 0xE0 && lead < 0xF0 ? 2
+                        : lead >= 0xF0 && lead < 0xF5 ? 3
+                                                      : 4;
+    if (more == 4 || at + more > text.size()) return false;
+    for (size_t k = 0; k < more; ++k)
+      if ((static_cast<unsigned char>(text[at++]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
 
 class PluginAgreementTest : public PluginTest {
  protected:
@@ -66,14 +82,14 @@ class PluginAgreementTest : public PluginTest {
     return answers;
   }
 
-  // Imports, checks clean, counts as the plug-in counts, and plays one
+  // Imports, checks with no line skipped, counts as the plug-in counts, and plays one
   // question with the imported file.
   void RoundTrip(const std::string& format, const std::string& in) {
     const ToolRun imported = RunAdmin({"import", format, in, "triviaquestions.txt"});
     ASSERT_EQ(imported.status, kExitOk) << imported.err;
     const ToolRun checked = RunAdmin({"check-questions", "triviaquestions.txt"});
     EXPECT_EQ(checked.status, kExitOk);
-    EXPECT_THAT(checked.out, ::testing::StartsWith("0 skipped, 0 warnings\n"));
+    EXPECT_THAT(checked.out, ::testing::ContainsRegex("(^|\n)0 skipped, "));
     EXPECT_EQ(PluginCountLine(), LastLine(checked.out));
 
     const std::map<std::string, std::string> answers = Answers(ReadFile("triviaquestions.txt"));
@@ -114,6 +130,14 @@ TEST_F(PluginAgreementTest, DebianQuizFilesImportCleanAndPlay) {
     GTEST_SKIP() << "Debian's bsdgames is not installed (" << kDebianQuizIndex
                  << " is missing); tools/check.d/50-admin.sh installs it and runs this test";
   RoundTrip("bsd", kDebianQuizIndex);
+  // Answers in their shortest form, accented names whole, and nothing but
+  // valid UTF-8 in the channel.
+  const std::string imported = ReadFile("triviaquestions.txt");
+  EXPECT_THAT(imported, HasSubstr("Who was vice president under George Washington?*Adams\r\n"));
+  EXPECT_THAT(imported, HasSubstr("What is the capital of \xC3\x85land Islands?*Mariehamn\r\n"));
+  EXPECT_THAT(imported, HasSubstr("What is the capital of Cameroon?*Yaounde\r\n"));
+  EXPECT_TRUE(IsValidUtf8(imported));
+  EXPECT_THAT(imported, Not(HasSubstr("What is the next of ")));
 }
 
 TEST_F(PluginAgreementTest, SetLevelMakesAModeratorThePluginObeys) {
