@@ -110,7 +110,7 @@ bool SwapIn(const std::string& fresh, const std::string& path, std::ostream& err
   return false;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& text, int backups, std::ostream& err) {
+bool RewriteFile(const std::string& path, const std::string& text, int backups, std::ostream& err) {
   const std::string fresh = path + ".new";
   if (!WriteWholeFile(fresh, text, err)) {
     remove(fresh.c_str());

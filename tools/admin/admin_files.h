@@ -46,4 +46,4 @@ bool SwapIn(const std::string& fresh, const std::string& path, std::ostream& err
 
 // Writes `text` to `path` beside it, keeps the old file's backups and swaps
 // the new one in. A failure leaves `path` as it was.
-bool ReplaceFile(const std::string& path, const std::string& text, int backups, std::ostream& err);
+bool RewriteFile(const std::string& path, const std::string& text, int backups, std::ostream& err);

@@ -71,7 +71,7 @@ int ImportQuestions(const std::string& format, const std::string& in, const std:
     }
     std::error_code error;
     const bool keeps = std::filesystem::file_size(out, error) > 0 && !error;
-    if (!ReplaceFile(out, sink.text(), options.backups, err)) return kExitFile;
+    if (!RewriteFile(out, sink.text(), options.backups, err)) return kExitFile;
     report << "Wrote " << kept << " to " << out << others;
     if (keeps) report << " (previous file kept as " << NewestBackup(out) << ")";
     report << "\n";
