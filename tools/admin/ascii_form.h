@@ -5,6 +5,5 @@
 
 #include <string>
 
-// The ASCII transliteration of `text`; false when some character has none,
-// or where this build has no transliteration.
+// The ASCII transliteration of `text`; false when some character has none.
 bool AsciiForm(const std::string& text, std::string* ascii);

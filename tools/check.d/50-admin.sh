@@ -20,7 +20,7 @@ if ! grep -q '^\[  PASSED  \] 1 test\.$' <<<"$result" || grep -q '^\[  SKIPPED \
   echo "the test of the Debian quiz files did not run" >&2
   exit 1
 fi
-echo "Debian quiz files: imported, checked clean, played in the embedded host"
+echo "Debian quiz files: imported, checked with no line skipped, played in the embedded host"
 
 "$build/quizlark-admin" leaderboard tools/admin/tests/data/leaderboard-users.txt \
   --html "$out/leaderboard.html" >/dev/null

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "admin_fixture.h"
+#include "ascii_form.h"
 #include "bsd_quiz.h"
 #include "check_questions.h"
 #include "exit_status.h"
@@ -128,6 +129,27 @@ TEST_F(ImportTest, ConvertsEachFormatAndReportsWhatItDrops) {
     SCOPED_TRACE(c.format);
     WriteFile("input.txt", c.input);
     ExpectImport(c.format, "input.txt", c.output, c.report);
+  }
+}
+
+TEST(AsciiFormTest, TransliteratesUtf8AndWindows1252) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Z\xC3\xBCrich", "Zurich"},
+      {"Z\xFCrich", "Zurich"},  // Windows-1252
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "Lodz"},
+      {"Stra\xC3\x9F"
+       "e",
+       "Strasse"},
+      {"\xC3\x85land", "Aland"},
+      {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "Moskva"},
+      {"plain", "plain"},
+  };
+  for (const auto& [text, ascii] : cases) {
+    std::string form;
+    EXPECT_TRUE(AsciiForm(text, &form)) << text;
+    EXPECT_EQ(form, ascii) << text;
   }
 }
 
