@@ -6,10 +6,14 @@
 #include "ascii_form.h"
 #include "data/question_bank.h"
 #include "data/text.h"
+#include "flood_rules.h"
 #include "game/answer_matching.h"
 #include "game/game_state.h"
 
 namespace {
+
+// How the plug-in asks a question: the emote "Q: " and the question.
+const char kAskPrefix[] = "/me Q: ";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -81,6 +85,21 @@ std::string NonAsciiCaution(const std::string& answer) {
          (WinsAgainst(ascii, answer) ? "" : " does not");
 }
 
+// A question line that a stock server cannot take in one line.
+std::string PartsCaution(const std::string& question) {
+  const std::string line = kAskPrefix + question;
+  const bncs::FloodQuota stock;
+  if (!bncs::NeedsParts(line, stock)) return "";
+  const std::string asked =
+      "the question goes out as a line of " + std::to_string(line.size()) + " characters, which ";
+  if (line.size() > size_t(stock.maxLine))
+    return asked + "is longer than a stock server's " + std::to_string(stock.maxLine) +
+           ": it will go out in parts";
+  return asked + "costs " + std::to_string(bncs::LineCost(line, stock)) +
+         " of a stock server's quota of " + std::to_string(stock.lines) +
+         ": it will go out in parts";
+}
+
 }  // namespace
 
 bool WinsAgainst(const std::string& guess, const std::string& answer) {
@@ -144,6 +163,9 @@ PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::
     caution("answer " + quotedAnswer + " is a number: a longer number that holds it wins too, " +
             "such as \"" + normalized + "0\"");
   if (WithoutHighBytes(answer) != answer) caution(NonAsciiCaution(answer));
+  const std::string inParts =
+      PartsCaution(std::string(parts.question, size_t(parts.questionLength)));
+  if (!inParts.empty()) caution(inParts);
 
   const std::string question = FoldedQuestion(parts.question, parts.questionLength);
   const std::string answerKey = AnswerKey(normalized);

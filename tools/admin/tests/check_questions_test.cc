@@ -21,11 +21,23 @@ struct JudgeCase {
 
 TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
   using namespace std::string_literals;
-  const std::string q10(10, 'q'), q11(11, 'q'), q179(179, 'q'), q180(180, 'q');
+  const std::string q10(10, 'q'), q11(11, 'q'), q73(73, 'q'), q74(74, 'q'), q179(179, 'q'),
+      q180(180, 'q');
   const JudgeCase cases[] = {
       {q10 + "*Answer\n", "question part has 10 characters, needs 11 to 179", {}},
       {q11 + "*Answer\n", "", {}},
-      {q179 + "*Answer\n", "", {}},
+      {q179 + "*Answer\n",
+       "",
+       {},
+       {"the question goes out as a line of 186 characters, which costs 10 of a stock server's "
+        "quota of 5: it will go out in parts"}},
+      // "/me Q: " and the question: 80 characters cost 2 + 2, 81 cost 3 + 2.
+      {q73 + "*Answer\n", "", {}},
+      {q74 + "*Answer\n",
+       "",
+       {},
+       {"the question goes out as a line of 81 characters, which costs 5 of a stock server's "
+        "quota of 5: it will go out in parts"}},
       {q180 + "*Answer\n", "question part has 180 characters, needs 11 to 179", {}},
       {q11 + "*\n", "answer part is empty", {}},
       {q11 + "*", "answer part is empty", {}},
@@ -152,6 +164,8 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
       "line 8: line longer than 511 characters: cut into 2 pieces\n"
       "line 8, piece 1: skipped: no '*'\n"
       "line 8, piece 2: warning: taken as a question of its own\n"
+      "line 8, piece 2: warning: the question goes out as a line of 96 characters, which costs 6 "
+      "of a stock server's quota of 5: it will go out in parts\n"
       "line 9: warning: answer \"B\" has one letter or digit: hints never reveal it\n"
       "line 10: warning: answer \":-)\" has no letters or digits: any short guess wins\n"
       "line 11: warning: answer \"red*blue\" contains '*': a second answer from another format?\n"
@@ -161,8 +175,10 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
       "line 13: warning: same question as line 1 with a different answer (\"Paris\" there, \" "
       "Lyon\" here)\n"
       "line 15: warning: answer \"Y\" has one letter or digit: hints never reveal it\n"
+      "line 16: warning: the question goes out as a line of 186 characters, which costs 10 of a "
+      "stock server's quota of 5: it will go out in parts\n"
       "line 17: skipped: question part has 180 characters, needs 11 to 179\n"
-      "8 skipped, 9 warnings\n"
+      "8 skipped, 11 warnings\n"
       "Trivia loaded (11 questions)\n");
   EXPECT_EQ(err_.str(), "");
 }
