@@ -74,7 +74,9 @@ bool MayRewrite(const UsersFile& file, const Run& run) {
 int Save(const UsersFile& file, const std::string& done, const Run& run) {
   switch (SaveUsersFile(file, run.options.backups, run.err)) {
     case SaveResult::kSaved:
-      run.out << done << " (previous file kept as " << NewestBackup(file.path) << ")\n";
+      run.out << done;
+      if (file.size > 0) run.out << " (previous file kept as " << NewestBackup(file.path) << ")";
+      run.out << "\n";
       return kExitOk;
     case SaveResult::kChanged:
       return kExitFileChanged;

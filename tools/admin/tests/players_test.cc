@@ -237,6 +237,12 @@ TEST_F(PlayersTest, KeepsAHistoryOfBackups) {
   EXPECT_EQ(ReadFile("triviausers.txt.bak.1"), versions[0]);
   EXPECT_EQ(ReadFile("triviausers.txt.bak.2"), versions[1]);
   EXPECT_EQ(ReadFile("triviausers.txt.bak.3"), versions[3]);  // beyond the count: left alone
+  // An empty file leaves the copies as they are.
+  WriteFile("empty.txt", "");
+  const ToolRun empty = RunAdmin({"players", "empty.txt", "reset-scores", "--yes"});
+  EXPECT_EQ(empty.out, "Reset the scores of 0 records\n");
+  EXPECT_FALSE(FileExists("empty.txt.bak.1"));
+
   for (const char* count : {"0", "100", "x"}) {
     const ToolRun bad = Players({"set-level", "Bob", "9", "--backups", count});
     EXPECT_EQ(bad.status, kExitUsage) << count;
