@@ -81,8 +81,8 @@ std::string NonAsciiCaution(const std::string& answer) {
       " has letters outside ASCII, which the matching drops: " + Quoted(stripped) + " wins";
   std::string ascii;
   if (!AsciiForm(answer, &ascii) || ascii == stripped) return caution;
-  return caution + (WinsAgainst(ascii, answer) ? ", and so does " : " but ") + Quoted(ascii) +
-         (WinsAgainst(ascii, answer) ? "" : " does not");
+  if (WinsAgainst(ascii, answer)) return caution + ", and so does " + Quoted(ascii);
+  return caution + " but " + Quoted(ascii) + " does not";
 }
 
 // A question line that a stock server cannot take in one line.
