@@ -59,24 +59,29 @@ int ImportQuestions(const std::string& format, const std::string& in, const std:
     ImportSink sink(report);
     // Everything is read before OUT is written.
     if (!known.read(in, sink, err)) return kExitFile;
-    const std::string kept = std::to_string(sink.kept()) + " questions",
-                      others = "; dropped " + std::to_string(sink.dropped()) + ", " +
-                               std::to_string(sink.warnings()) +
-                               (sink.warnings() == 1 ? " warning" : " warnings");
-    const std::string refusal = Refusal(sink, out, options);
-    if (!refusal.empty()) {
-      report << "Kept " << kept << others << "; nothing written\n";
-      err << "quizlark-admin: " << refusal << "\n";
-      return kExitFindings;
-    }
-    std::error_code error;
-    const bool keeps = std::filesystem::file_size(out, error) > 0 && !error;
-    if (!RewriteFile(out, sink.text(), options.backups, err)) return kExitFile;
-    report << "Wrote " << kept << " to " << out << others;
-    if (keeps) report << " (previous file kept as " << NewestBackup(out) << ")";
-    report << "\n";
-    return kExitOk;
+    return WriteImport(sink, out, options, report, err);
   }
   err << "quizlark-admin: unknown format '" << format << "' (csv, star, blocks or bsd)\n";
   return kExitUsage;
+}
+
+int WriteImport(const ImportSink& sink, const std::string& out, const Options& options,
+                std::ostream& report, std::ostream& err) {
+  const std::string kept = std::to_string(sink.kept()) + " questions",
+                    others = "; dropped " + std::to_string(sink.dropped()) + ", " +
+                             std::to_string(sink.warnings()) +
+                             (sink.warnings() == 1 ? " warning" : " warnings");
+  const std::string refusal = Refusal(sink, out, options);
+  if (!refusal.empty()) {
+    report << "Kept " << kept << others << "; nothing written\n";
+    err << "quizlark-admin: " << refusal << "\n";
+    return kExitFindings;
+  }
+  std::error_code error;
+  const bool keeps = std::filesystem::file_size(out, error) > 0 && !error;
+  if (!RewriteFile(out, sink.text(), options.backups, err)) return kExitFile;
+  report << "Wrote " << kept << " to " << out << others;
+  if (keeps) report << " (previous file kept as " << NewestBackup(out) << ")";
+  report << "\n";
+  return kExitOk;
 }

@@ -10,8 +10,13 @@
 #include <ostream>
 #include <string>
 
+#include "import_sink.h"
 #include "options.h"
 
 // FORMAT is csv, star, blocks or bsd (IN is then the quiz game's index).
 int ImportQuestions(const std::string& format, const std::string& in, const std::string& out,
                     const Options& options, std::ostream& report, std::ostream& err);
+
+// Writes what `sink` kept to `out` by the rules above, and says so.
+int WriteImport(const ImportSink& sink, const std::string& out, const Options& options,
+                std::ostream& report, std::ostream& err);

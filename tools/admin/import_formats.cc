@@ -94,12 +94,17 @@ bool ReadCsv(const std::string& path, ImportSink& sink, std::ostream& err) {
 }
 
 bool ReadStar(const std::string& path, ImportSink& sink, std::ostream& err) {
+  return ReadNamedStar(path, "", sink, err);
+}
+
+bool ReadNamedStar(const std::string& path, const std::string& name, ImportSink& sink,
+                   std::ostream& err) {
   LineReader lines;
   if (!OpenLines(lines, path, sink, err)) return false;
   std::string line;
-  while (NextFittingLine(lines, sink, "", &line)) {
+  while (NextFittingLine(lines, sink, name, &line)) {
     if (IsBlankLine(line)) continue;
-    const std::string where = SourceLine("", lines.number());
+    const std::string where = SourceLine(name, lines.number());
     const size_t star = line.find('*');
     if (star == std::string::npos) {
       sink.Drop(where, "no '*'");

@@ -15,6 +15,9 @@ bool ReadCsv(const std::string& path, ImportSink& sink, std::ostream& err);
 
 // Lines "question*answer*alternative*...": the first answer is kept.
 bool ReadStar(const std::string& path, ImportSink& sink, std::ostream& err);
+// The same, each line named in the report with `name` ("science line 12").
+bool ReadNamedStar(const std::string& path, const std::string& name, ImportSink& sink,
+                   std::ostream& err);
 
 // Blocks of "Question: ..." and "Answer: ..." lines separated by blank
 // lines; a further Answer line is an alternative and is left out, other

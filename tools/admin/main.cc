@@ -2,6 +2,7 @@
 // judges question and users files with the plug-in's own loader code,
 // imports questions from other formats, manages the users file and
 // publishes the leader board.
+#include <stdint.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "import_command.h"
 #include "leaderboard.h"
 #include "options.h"
+#include "packs_command.h"
 #include "players_command.h"
 #include "quizlark_version.h"
 
@@ -32,12 +34,18 @@ const char kUsage[] =
     "       quizlark-admin players FILE remove NAME [--yes]\n"
     "       quizlark-admin players FILE reset-scores [--yes]\n"
     "       quizlark-admin leaderboard FILE [--html OUT] [--json OUT]\n"
+    "       quizlark-admin packs combine OUT PACK... [--force]\n"
     "       quizlark-admin --version\n"
     "A command that rewrites a file keeps the old one as FILE.bak.1, older\n"
     "copies shifted up to FILE.bak.5 (--backups N keeps N). players commands\n"
     "also take --force: write although lines the plug-in reads differently\n"
     "from how they look are written as it reads them.\n"
     "Stop the host before changing its users file.\n";
+
+int UnknownCommand() {
+  std::cerr << kUsage;
+  return kExitUsage;
+}
 
 struct Command {
   const char* name;
@@ -62,6 +70,12 @@ const Command kCommands[] = {
     {"players", 2, 4, "--force --yes --backups",
      [](const Arguments& args, const Options& options) {
        return ManagePlayers(args, options, std::cin, isatty(0) != 0, std::cout, std::cerr);
+     }},
+    {"packs", 3, SIZE_MAX, "--force --backups",
+     [](const Arguments& args, const Options& options) {
+       if (args[0] != "combine") return UnknownCommand();
+       return CombinePacks(args[1], Arguments(args.begin() + 2, args.end()), options, std::cout,
+                           std::cerr);
      }},
     {"leaderboard", 3, 5, "",
      [](const Arguments& args, const Options&) {
@@ -89,6 +103,5 @@ int main(int argc, char** argv) {
     if (rest.size() < command.fewestArguments || rest.size() > command.mostArguments) break;
     return command.run(rest, options);
   }
-  std::cerr << kUsage;
-  return kExitUsage;
+  return UnknownCommand();
 }
