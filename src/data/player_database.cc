@@ -143,7 +143,9 @@ bool WritePlayersFile(const char* path) {
       written = fprintf(file, "%s %d %d %" PRIu64 "\r\n", record->name, int32_t(record->level),
                         int32_t(record->score), record->lastAnswerTime) > 0;
   });
-  written = fflush(file) == 0 && written;
+  // On the disk before the swap: after a power cut the new name never
+  // stands for data that was lost.
+  written = written && fflush(file) == 0 && FlushFileBuffers(FileHandleOf(file));
   return fclose(file) == 0 && written;
 }
 

@@ -56,11 +56,13 @@ void DestroyPlayerDatabase();
 
 void LoadPlayers();
 
-// Writes the users file beside the old one and swaps it in as one step; on
-// failure the old file stays as it was and the console says so.
+// Writes the users file beside the old one, flushes it to the disk and swaps
+// it in as one step; on failure the old file stays as it was and the console
+// says so.
 void SavePlayers();
 
-// Writes the players to `path` in the file's exact format; false on failure.
+// Writes the players to `path` in the file's exact format and flushes it to
+// the disk; false on failure.
 bool WritePlayersFile(const char* path);
 
 void RecomputeRanks();

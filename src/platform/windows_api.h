@@ -3,8 +3,14 @@
 // here and supplied by our platform library (or by the host process itself).
 #pragma once
 
+#include <stdio.h>
+
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
+
+// The system handle beneath a C stream.
+inline HANDLE FileHandleOf(FILE* file) { return HANDLE(_get_osfhandle(_fileno(file))); }
 #else
 #include <stdint.h>
 
@@ -17,6 +23,7 @@ typedef uint32_t DWORD;
 typedef uint16_t WORD;
 typedef int BOOL;
 typedef const char* LPCSTR;
+typedef void* HANDLE;
 
 typedef struct _SYSTEMTIME {
   WORD wYear;
@@ -55,8 +62,12 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+BOOL FlushFileBuffers(HANDLE file);
 
 }  // extern "C"
+
+// Our platform library's handle of a file is its descriptor.
+inline HANDLE FileHandleOf(FILE* file) { return HANDLE(intptr_t(fileno(file))); }
 
 #define CALLBACK
 #endif
