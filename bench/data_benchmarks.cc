@@ -4,6 +4,8 @@
 #include <malloc.h>
 #include <stdio.h>
 
+#include <vector>
+
 #include "data/player_database.h"
 #include "data/question_bank.h"
 #include "data/text.h"
@@ -55,17 +57,26 @@ void BM_LoadQuestions(benchmark::State& state) {
   EmptyQuestionBank();
 }
 
-// The floor for LoadQuestions: the same file read line by line, nothing kept.
-void BM_ReadLinesWithFgets(benchmark::State& state) {
-  const std::string input = InputFile("questions", state.range(0));
+// The floor for a loader: its file read line by line with fgets into a
+// buffer of the loader's piece size, nothing kept.
+void ReadWithFgets(benchmark::State& state, const char* kind, size_t pieceSize) {
+  const std::string input = InputFile(kind, state.range(0));
+  std::vector<char> line(pieceSize);
   for (auto _ : state) {
     FILE* file = fopen(input.c_str(), "rb");
     if (!file) return state.SkipWithError("cannot open the input");
-    char line[kQuestionPieceSize];
-    while (fgets(line, sizeof line, file)) benchmark::DoNotOptimize(line);
+    while (fgets(line.data(), int(line.size()), file)) benchmark::DoNotOptimize(line.data());
     fclose(file);
   }
   state.SetBytesProcessed(state.iterations() * FileSize(input));
+}
+
+void BM_ReadLinesWithFgets(benchmark::State& state) {
+  ReadWithFgets(state, "questions", kQuestionPieceSize);
+}
+
+void BM_ReadUsersWithFgets(benchmark::State& state) {
+  ReadWithFgets(state, "users", kUsersPieceSize);
 }
 
 // A draw as the ask step makes it, with the copy of the two texts it takes.
@@ -141,6 +152,7 @@ BENCHMARK(BM_LoadQuestions)->Apply(QuestionFiles)->Unit(kMillisecond);
 BENCHMARK(BM_ReadLinesWithFgets)->Apply(QuestionFiles)->Unit(kMillisecond);
 BENCHMARK(BM_PickQuestion)->Apply(QuestionFiles);
 BENCHMARK(BM_LoadPlayers)->Apply(UsersFiles)->Unit(kMillisecond);
+BENCHMARK(BM_ReadUsersWithFgets)->Apply(UsersFiles)->Unit(kMillisecond);
 BENCHMARK(BM_RecomputeRanks)->Apply(UsersFiles)->Unit(kMicrosecond);
 BENCHMARK(BM_RankQuery)->Apply(UsersFiles)->Unit(kMicrosecond);
 BENCHMARK(BM_DestroyQuestionBank)

@@ -1,7 +1,9 @@
 // The built plug-in, driven as a host drives it while a game runs: a chat
 // line from another user, and a correct answer from scoring to profile.
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -61,7 +63,35 @@ void BM_CorrectAnswer(benchmark::State& state) {
   }
 }
 
+// The floor for a correct answer: the users file, already in memory, written
+// beside the old one and swapped in, as the save does it. `durably` adds the
+// disk flush of the data and of the directory, which the correct answer's
+// benchmark leaves out (see no_disk_flush.cc).
+void WriteUsersFile(benchmark::State& state, bool durably) {
+  const std::string content = ReadInput(InputFile("users", state.range(0)));
+  EnterScratchDirectory();
+  for (auto _ : state) {
+    FILE* file = fopen("triviausers.txt.new", "wb");
+    if (!file || fwrite(content.data(), 1, content.size(), file) != content.size() ||
+        (durably && (fflush(file) != 0 || fdatasync(fileno(file)) != 0)) || fclose(file) != 0 ||
+        rename("triviausers.txt.new", kUsersFile) != 0)
+      return state.SkipWithError("cannot write the users file");
+    if (durably) {
+      FILE* directory = fopen(".", "r");
+      if (!directory || fsync(fileno(directory)) != 0)
+        return state.SkipWithError("no directory sync");
+      fclose(directory);
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(content.size()));
+}
+
+void BM_WriteUsersFile(benchmark::State& state) { WriteUsersFile(state, false); }
+void BM_WriteUsersFileDurably(benchmark::State& state) { WriteUsersFile(state, true); }
+
 BENCHMARK(BM_ChatLine)->Apply(UsersFiles);
 BENCHMARK(BM_CorrectAnswer)->Apply(UsersFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteUsersFile)->Apply(UsersFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteUsersFileDurably)->Apply(UsersFiles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -49,6 +49,19 @@ int64_t FileSize(const std::string& path) {
   return stat(path.c_str(), &status) == 0 ? int64_t(status.st_size) : -1;
 }
 
+std::string ReadInput(const std::string& path) {
+  FILE* file = fopen(path.c_str(), "rb");
+  if (!file) {
+    perror(path.c_str());
+    exit(1);
+  }
+  std::string content;
+  char buffer[65536];
+  for (size_t got; (got = fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, got);
+  fclose(file);
+  return content;
+}
+
 void EnterScratchDirectory() {
   if (scratchDirectory.empty()) {
     char pattern[] = "/tmp/quizlark-bench-XXXXXX";

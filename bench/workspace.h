@@ -17,6 +17,9 @@ std::string InputFile(const char* kind, int64_t count);
 
 int64_t FileSize(const std::string& path);
 
+// The whole content of an input file; ends the process when it cannot be read.
+std::string ReadInput(const std::string& path);
+
 // Enters an empty scratch directory (the same one each time, emptied), which
 // is removed when the process ends.
 void EnterScratchDirectory();

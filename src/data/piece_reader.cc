@@ -2,54 +2,83 @@
 
 #include <string.h>
 
-#include <algorithm>
-
 namespace {
 
-// The next byte, or -1 at the end of the file.
-int Peek(PieceReader* reader) {
-  if (reader->begin == reader->end) {
-    if (reader->atEnd) return -1;
-    reader->begin = 0;
-    reader->end = fread(reader->buffer, 1, sizeof reader->buffer, reader->file);
-    if (reader->end == 0) {
-      reader->atEnd = true;
-      return -1;
-    }
+// Where the first NUL at or after `from` lies in the unread part, or `end`.
+size_t FindNul(const PieceReader* reader, size_t from) {
+  const void* nul = memchr(reader->buffer + from, '\0', reader->end - from);
+  return nul ? size_t(static_cast<const char*>(nul) - reader->buffer) : reader->end;
+}
+
+// Keeps `nulFree` on the unread part once the NUL it stood at was read.
+void PassReadNul(PieceReader* reader) {
+  if (reader->nulFree < reader->begin) reader->nulFree = FindNul(reader, reader->begin);
+}
+
+// Makes at least `wanted` unread bytes lie in the buffer, unless the file
+// ends sooner. New bytes are looked at for NULs once, a buffer at a time.
+void Fill(PieceReader* reader, size_t wanted) {
+  if (reader->end - reader->begin >= wanted || reader->atEnd) return;
+  PassReadNul(reader);
+  memmove(reader->buffer, reader->buffer + reader->begin, reader->end - reader->begin);
+  reader->nulFree -= reader->begin;
+  reader->end -= reader->begin;
+  reader->begin = 0;
+  while (reader->end < wanted && !reader->atEnd) {
+    const size_t read = reader->end;
+    const size_t got = fread(reader->buffer + read, 1, sizeof reader->buffer - read, reader->file);
+    reader->end += got;
+    reader->atEnd = got == 0;
+    if (reader->nulFree == read) reader->nulFree = FindNul(reader, read);
   }
-  return static_cast<unsigned char>(reader->buffer[reader->begin]);
+}
+
+// How many of the next `length` characters come before a NUL.
+size_t TextLength(PieceReader* reader, size_t length) {
+  PassReadNul(reader);
+  const size_t before = reader->nulFree - reader->begin;
+  return before < length ? before : length;
 }
 
 }  // namespace
 
 bool OpenPieces(PieceReader* reader, const char* path) {
   reader->file = fopen(path, "rb");
-  reader->begin = reader->end = 0;
+  reader->begin = reader->end = reader->nulFree = 0;
   reader->atEnd = false;
   return reader->file != nullptr;
 }
 
-long NextPiece(PieceReader* reader, char* piece, size_t capacity) {
-  if (Peek(reader) < 0) return -1;
-  size_t length = 0;
-  while (length + 1 < capacity && Peek(reader) >= 0) {
-    // Copy the run of plain characters at once; only CR and LF need a look.
-    const char* run = reader->buffer + reader->begin;
-    const size_t limit = std::min(reader->end - reader->begin, capacity - 1 - length);
-    const void* lineFeed = memchr(run, '\n', limit);
-    size_t plain = lineFeed ? size_t(static_cast<const char*>(lineFeed) - run) : limit;
-    if (const void* carriageReturn = memchr(run, '\r', plain))
-      plain = size_t(static_cast<const char*>(carriageReturn) - run);
-    memcpy(piece + length, run, plain);
-    length += plain;
-    reader->begin += plain;
-    if (plain == limit) continue;
-    const char c = run[plain];
-    ++reader->begin;
-    if (c == '\r' && Peek(reader) == '\n') continue;  // CR LF reads as LF
-    piece[length++] = c;
-    if (c == '\n') break;
+bool NextPieceView(PieceReader* reader, size_t capacity, PieceView* piece) {
+  // A line feed within `capacity` bytes may end the piece: up to
+  // capacity - 2 characters and the line feed, or capacity - 2 and CR LF.
+  Fill(reader, capacity);
+  const size_t available = reader->end - reader->begin;
+  if (available == 0) return false;
+  const char* text = reader->buffer + reader->begin;
+  const size_t window = available < capacity ? available : capacity;
+  if (const void* found = memchr(text, '\n', window)) {
+    const size_t lineFeed = size_t(static_cast<const char*>(found) - text);
+    const size_t length = lineFeed > 0 && text[lineFeed - 1] == '\r' ? lineFeed - 1 : lineFeed;
+    if (length + 1 <= capacity - 1) {
+      *piece = PieceView{text, length, TextLength(reader, length), true};
+      reader->begin += lineFeed + 1;
+      return true;
+    }
   }
+  // No line feed in reach: the piece is cut; a CR without its LF is a character.
+  const size_t length = available < capacity - 1 ? available : capacity - 1;
+  *piece = PieceView{text, length, TextLength(reader, length), false};
+  reader->begin += length;
+  return true;
+}
+
+long NextPiece(PieceReader* reader, char* piece, size_t capacity) {
+  PieceView view;
+  if (!NextPieceView(reader, capacity, &view)) return -1;
+  memcpy(piece, view.text, view.length);
+  size_t length = view.length;
+  if (view.lineFeed) piece[length++] = '\n';
   piece[length] = '\0';
   return long(length);
 }

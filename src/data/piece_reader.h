@@ -7,15 +7,32 @@
 #include <stddef.h>
 #include <stdio.h>
 
+constexpr size_t kPieceReaderBufferSize = 65536;  // more than any piece
+
 struct PieceReader {
   FILE* file;
   size_t begin, end;  // the unread part of the buffer
+  size_t nulFree;     // no NUL from `begin` to here; here a NUL, or `end`
   bool atEnd;
-  char buffer[65536];
+  char buffer[kPieceReaderBufferSize];
+};
+
+// A piece where it lies in the reader's buffer, valid until the next read:
+// `length` characters without the line feed, which `lineFeed` tells, of
+// which the first `textLength` come before any NUL: what a reader of the
+// piece as a C string sees.
+struct PieceView {
+  const char* text;
+  size_t length, textLength;
+  bool lineFeed;
 };
 
 // Opens the file for reading; false when it cannot be opened.
 bool OpenPieces(PieceReader* reader, const char* path);
+
+// The next piece of at most `capacity` - 1 characters, its line feed
+// counted; false at the end of the file.
+bool NextPieceView(PieceReader* reader, size_t capacity, PieceView* piece);
 
 // Reads the next piece of at most `capacity` - 1 characters into `piece` and
 // ends it with a NUL; returns its length, or -1 at the end of the file.

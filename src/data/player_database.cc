@@ -1,13 +1,10 @@
 #include "data/player_database.h"
 
-#include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <algorithm>
-#include <functional>
-
+#include "data/block_storage.h"
 #include "data/piece_reader.h"
 #include "data/text.h"
 #include "host/output.h"
@@ -21,14 +18,18 @@ namespace {
 
 const char kUsersFileNew[] = "triviausers.txt.new";
 
-void FreePlayer(UserRecord* record) {
-  free(record->name);
-  delete record;
-}
+// The longest line of the users file: a name, two 32-bit numbers with their
+// signs, a 64-bit number, three blanks, CR LF.
+constexpr size_t kUsersLineMax = kNameMax + 2 * 11 + 20 + 3 + 2;
 
-char* CopyOf(const char* text) {
+// The lines are composed here and written a chunk at a time; one buffer for
+// every save, so that a save pages in no fresh memory.
+char saveChunk[64 * 1024];
+
+// A copy of `text` in the players' storage.
+char* StoredCopyOf(const char* text) {
   const size_t size = strlen(text) + 1;
-  char* copy = static_cast<char*>(malloc(size));
+  char* copy = static_cast<char*>(Carve(&playerDatabase.storage, size, 1));
   if (copy) memcpy(copy, text, size);
   return copy;
 }
@@ -53,6 +54,60 @@ bool ScanNumber(const char*& text, uint64_t* value) {
   *value = negative ? 0 - number : number;
   text = at;
   return true;
+}
+
+// Writes the last `count` digits of `value` at `at`, two at a time.
+void FormatDigits(uint32_t value, int count, char* at) {
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; count >= 2; count -= 2, value /= 100) memcpy(at + count - 2, kPairs + value % 100 * 2, 2);
+  if (count) at[0] = char('0' + value % 10);
+}
+
+int DigitCount(uint32_t value) {
+  int count = 1;
+  for (; value >= 10; value /= 10) ++count;
+  return count;
+}
+
+// Writes `value` in decimal at `at`; returns the end. In pieces of eight
+// digits, so that the arithmetic stays 32-bit.
+char* FormatUnsigned(uint64_t value, char* at) {
+  constexpr uint32_t kPiece = 100000000;
+  if (value >= kPiece) {
+    at = FormatUnsigned(value / kPiece, at);
+    FormatDigits(uint32_t(value % kPiece), 8, at);
+    return at + 8;
+  }
+  const int count = DigitCount(uint32_t(value));
+  FormatDigits(uint32_t(value), count, at);
+  return at + count;
+}
+
+// A 32-bit value written as a signed number, as "%d" writes it.
+char* FormatSigned(uint32_t value, char* at) {
+  if (int32_t(value) >= 0) return FormatUnsigned(value, at);
+  *at++ = '-';
+  return FormatUnsigned(0u - value, at);
+}
+
+// "%s %d %d %I64u\r\n": name, level, score, lastAnswerTime; at most
+// kUsersLineMax characters.
+char* FormatPlayerLine(const UserRecord& record, char* at) {
+  const size_t length = strlen(record.name);
+  memcpy(at, record.name, length);
+  at += length;
+  *at++ = ' ';
+  at = FormatSigned(record.level, at);
+  *at++ = ' ';
+  at = FormatSigned(record.score, at);
+  *at++ = ' ';
+  at = FormatUnsigned(record.lastAnswerTime, at);
+  *at++ = '\r';
+  *at++ = '\n';
+  return at;
 }
 
 }  // namespace
@@ -88,33 +143,36 @@ bool ScanPlayerLine(const char* piece, PlayerLine* line) {
 void CreatePlayerDatabase() {
   DiscardPlayers();
   Clear(playerDatabase.list);
+  ReleaseRanking(&playerDatabase.ranking);
 }
 
 void DestroyPlayerDatabase() { CreatePlayerDatabase(); }
 
 UserRecord* AddPlayer(const char* name, uint32_t level, uint32_t score, WallTime lastAnswerTime) {
   if (!IsStorableName(name)) return nullptr;
-  char* copy = CopyOf(name);
-  if (!copy) return nullptr;
-  auto* record = new (std::nothrow) UserRecord{copy, score, level, 0, 0, 0, lastAnswerTime, 0};
-  if (!record) {
-    free(copy);
-    return nullptr;
-  }
-  if (PushFront(playerDatabase.list, record)) return record;
-  FreePlayer(record);
-  return nullptr;
+  void* room = Carve(&playerDatabase.storage, sizeof(UserRecord), alignof(UserRecord));
+  if (!room) return nullptr;
+  char* copy = StoredCopyOf(name);
+  if (!copy) return nullptr;  // the record's room waits for the discard
+  auto* record = new (room) UserRecord{copy, score, level, 0, 0, 0, lastAnswerTime, 0};
+  return PushFront(playerDatabase.list, record) ? record : nullptr;
 }
 
 void SetName(UserRecord* record, const char* name) {
   if (!IsStorableName(name)) return;
-  char* copy = CopyOf(name);
-  if (!copy) return;
-  free(record->name);
-  record->name = copy;
+  // A name that fits takes the old one's place: a player's names differ in
+  // letter case only, so that is every time in play.
+  if (strlen(name) <= strlen(record->name)) {
+    memmove(record->name, name, strlen(name) + 1);
+  } else if (char* copy = StoredCopyOf(name)) {
+    record->name = copy;
+  }
 }
 
-void DiscardPlayers() { DiscardAll(playerDatabase.list, FreePlayer); }
+void DiscardPlayers() {
+  DiscardAll(playerDatabase.list, [](UserRecord*) {});  // their storage goes with it
+  FreeBlocks(&playerDatabase.storage);
+}
 
 void LoadPlayers() {
   PrintConsole(1, "Loading database ...");
@@ -137,12 +195,16 @@ void LoadPlayers() {
 bool WritePlayersFile(const char* path) {
   FILE* file = fopen(path, "wb");
   if (!file) return false;
+  size_t used = 0;
   bool written = true;
   ForEach(playerDatabase.list, [&](UserRecord* record) {
-    if (written)
-      written = fprintf(file, "%s %d %d %" PRIu64 "\r\n", record->name, int32_t(record->level),
-                        int32_t(record->score), record->lastAnswerTime) > 0;
+    if (sizeof saveChunk - used < kUsersLineMax) {
+      written = written && fwrite(saveChunk, 1, used, file) == used;
+      used = 0;
+    }
+    used += size_t(FormatPlayerLine(*record, saveChunk + used) - (saveChunk + used));
   });
+  written = written && fwrite(saveChunk, 1, used, file) == used;
   // On the disk before the swap: after a power cut the new name never
   // stands for data that was lost.
   written = written && fflush(file) == 0 && FlushFileBuffers(FileHandleOf(file));
@@ -164,17 +226,14 @@ int32_t RankOf(uint32_t score, const std::vector<uint32_t>& scores) {
 }
 
 void RecomputeRanks() {
-  // Sorted once, highest first: a rank is the position of the first score
-  // not above one's own, plus 1 (ties share it).
-  std::vector<uint32_t> sorted;
-  sorted.reserve(size_t(Count(playerDatabase.list)));
-  ForEach(playerDatabase.list, [&](UserRecord* record) { sorted.push_back(record->score); });
-  std::sort(sorted.begin(), sorted.end(), std::greater<uint32_t>());
-  ForEach(playerDatabase.list, [&](UserRecord* record) {
-    const auto firstNotAbove =
-        std::lower_bound(sorted.begin(), sorted.end(), record->score, std::greater<uint32_t>());
-    record->rank = int32_t(firstNotAbove - sorted.begin()) + 1;
-  });
+  ScoreRanking& ranking = playerDatabase.ranking;
+  ranking.scores.clear();
+  ForEach(playerDatabase.list,
+          [&](UserRecord* record) { ranking.scores.push_back(record->score); });
+  RankAll(&ranking);
+  size_t position = 0;
+  ForEach(playerDatabase.list,
+          [&](UserRecord* record) { record->rank = ranking.ranks[position++]; });
 }
 
 void ResetStreaksAndVotes() {

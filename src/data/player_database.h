@@ -9,7 +9,9 @@
 
 #include <vector>
 
+#include "data/block_storage.h"
 #include "data/record_list.h"
+#include "data/score_ranks.h"
 #include "data/wall_time.h"
 
 constexpr uint32_t kPlayerLevel = 1;     // every new player
@@ -28,6 +30,8 @@ struct UserRecord {
 
 struct PlayerDatabase {
   RecordList<UserRecord> list;
+  BlockStorage storage;  // the records and their names
+  ScoreRanking ranking;  // RecomputeRanks's buffers
 };
 
 extern PlayerDatabase playerDatabase;

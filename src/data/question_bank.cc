@@ -17,58 +17,29 @@ const char kQuestionFile[] = "triviaquestions.txt";
 namespace {
 
 constexpr uint32_t kDrawBlockSize = 32767;  // numbers are drawn in blocks of this many
-constexpr size_t kStorageSize = size_t(1) << 20;
 
-// Room for `size` bytes at the record alignment, from the newest storage or a new one.
-void* Carve(size_t size) {
-  size = (size + alignof(QuestionRecord) - 1) & ~(alignof(QuestionRecord) - 1);
-  QuestionStorage* block = questionBank.storage;
-  if (!block || block->size - block->used < size) {
-    const size_t room = std::max(kStorageSize, size);
-    block = static_cast<QuestionStorage*>(malloc(offsetof(QuestionStorage, bytes) + room));
-    if (!block) return nullptr;
-    *block = QuestionStorage{questionBank.storage, 0, room, {}};
-    questionBank.storage = block;
+// Room for the record added next: its place in the chunks is the count.
+QuestionRecord* NextRecordRoom() {
+  const size_t added = size_t(Count(questionBank.list));
+  const size_t chunk = added / kRecordsPerChunk;
+  if (chunk == questionBank.recordChunks.size()) {
+    auto* records = static_cast<QuestionRecord*>(malloc(sizeof(QuestionRecord) * kRecordsPerChunk));
+    if (!records) return nullptr;
+    questionBank.recordChunks.push_back(records);
   }
-  void* carved = block->bytes + block->used;
-  block->used += size;
-  return carved;
+  return &questionBank.recordChunks[chunk][added % kRecordsPerChunk];
 }
 
-void FreeStorage() {
-  while (QuestionStorage* block = questionBank.storage) {
-    questionBank.storage = block->next;
-    free(block);
-  }
-}
-
-void FreeIndex() {
-  free(questionBank.index);
-  questionBank.index = nullptr;
-  questionBank.indexed = 0;
-}
-
-void BuildIndex() {
-  FreeIndex();
-  const int32_t count = Count(questionBank.list);
-  if (count == 0) return;
-  auto** index = static_cast<QuestionRecord**>(malloc(sizeof(QuestionRecord*) * size_t(count)));
-  if (!index) return;  // draws then walk the list
-  int32_t number = 0;
-  ForEach(questionBank.list, [&](QuestionRecord* record) { index[number++] = record; });
-  questionBank.index = index;
-  questionBank.indexed = count;
+void FreeRecords() {
+  for (QuestionRecord* records : questionBank.recordChunks) free(records);
+  questionBank.recordChunks.clear();
+  FreeBlocks(&questionBank.texts);
 }
 
 // The record with this number, counted from 1 at the front of the bank.
 const QuestionRecord* QuestionNumber(int32_t number) {
-  if (questionBank.indexed == Count(questionBank.list)) return questionBank.index[number - 1];
-  const QuestionRecord* found = nullptr;
-  int32_t at = 0;
-  ForEach(questionBank.list, [&](QuestionRecord* record) {
-    if (++at == number) found = record;
-  });
-  return found;
+  const int32_t added = Count(questionBank.list) - number;
+  return &questionBank.recordChunks[size_t(added / kRecordsPerChunk)][added % kRecordsPerChunk];
 }
 
 uint32_t DrawNumber(uint32_t count) {
@@ -83,18 +54,22 @@ uint32_t DrawNumber(uint32_t count) {
 
 }  // namespace
 
-QuestionVerdict JudgeQuestionPiece(const char* piece, QuestionParts* parts) {
-  const char* star = strchr(piece, '*');
-  if (!star || star == piece) return QuestionVerdict::kNoStar;
-  parts->question = piece;
-  parts->questionLength = int(star - piece);
+QuestionVerdict JudgeQuestionText(const char* text, size_t length, QuestionParts* parts) {
+  const char* star = static_cast<const char*>(memchr(text, '*', length));
+  if (!star || star == text) return QuestionVerdict::kNoStar;
+  parts->question = text;
+  parts->questionLength = int(star - text);
   parts->answer = star + 1;
-  parts->answerLength = int(strcspn(star + 1, "\n"));
+  parts->answerLength = int(text + length - (star + 1));
   if (parts->questionLength < kQuestionMin || parts->questionLength > kQuestionMax)
     return QuestionVerdict::kQuestionLength;
   if (parts->answerLength == 0) return QuestionVerdict::kAnswerEmpty;
   if (parts->answerLength > kAnswerMax) return QuestionVerdict::kAnswerLength;
   return QuestionVerdict::kAccepted;
+}
+
+QuestionVerdict JudgeQuestionPiece(const char* piece, QuestionParts* parts) {
+  return JudgeQuestionText(piece, strcspn(piece, "\n"), parts);
 }
 
 void CreateQuestionBank() {
@@ -104,23 +79,29 @@ void CreateQuestionBank() {
 
 void DestroyQuestionBank() { CreateQuestionBank(); }
 
+void AddQuestion(const QuestionParts& parts) {
+  if (parts.questionLength == 0 || parts.answerLength == 0) return;
+  QuestionRecord* record = NextRecordRoom();
+  const size_t questionSize = size_t(parts.questionLength) + 1;
+  char* texts = static_cast<char*>(
+      Carve(&questionBank.texts, questionSize + size_t(parts.answerLength) + 1, 1));
+  if (!record || !texts) return;  // carved texts wait for the discard
+  record->question = texts;
+  record->answer = texts + questionSize;
+  memcpy(record->question, parts.question, questionSize - 1);
+  record->question[questionSize - 1] = '\0';
+  memcpy(record->answer, parts.answer, size_t(parts.answerLength));
+  record->answer[parts.answerLength] = '\0';
+  PushFront(questionBank.list, record);  // without a node the room is taken again next time
+}
+
 void AddQuestion(const char* question, const char* answer) {
-  const size_t questionSize = strlen(question) + 1, answerSize = strlen(answer) + 1;
-  if (questionSize == 1 || answerSize == 1) return;
-  auto* record =
-      static_cast<QuestionRecord*>(Carve(sizeof(QuestionRecord) + questionSize + answerSize));
-  if (!record) return;
-  record->question = reinterpret_cast<char*>(record + 1);
-  record->answer = record->question + questionSize;
-  memcpy(record->question, question, questionSize);
-  memcpy(record->answer, answer, answerSize);
-  PushFront(questionBank.list, record);  // without a node the carved bytes wait for the discard
+  AddQuestion(QuestionParts{question, int(strlen(question)), answer, int(strlen(answer))});
 }
 
 void DiscardQuestions() {
-  FreeIndex();
   DiscardAll(questionBank.list, [](QuestionRecord*) {});  // their storage goes with it
-  FreeStorage();
+  FreeRecords();
 }
 
 void LoadQuestions() {
@@ -131,15 +112,11 @@ void LoadQuestions() {
     return;
   }
   DiscardQuestions();
-  char piece[kQuestionPieceSize];
+  PieceView piece;
   QuestionParts parts;
-  while (NextPiece(&reader, piece, sizeof piece) >= 0) {
-    if (JudgeQuestionPiece(piece, &parts) != QuestionVerdict::kAccepted) continue;
-    piece[parts.questionLength] = '\0';  // the '*'
-    piece[parts.questionLength + 1 + parts.answerLength] = '\0';
-    AddQuestion(parts.question, parts.answer);
-  }
-  BuildIndex();
+  while (NextPieceView(&reader, kQuestionPieceSize, &piece))
+    if (JudgeQuestionText(piece.text, piece.textLength, &parts) == QuestionVerdict::kAccepted)
+      AddQuestion(parts);
   PrintConsole(3, "Trivia loaded (%d questions)", Count(questionBank.list));
   ClosePieces(&reader);
 }

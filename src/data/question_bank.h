@@ -5,29 +5,24 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <vector>
+
+#include "data/block_storage.h"
 #include "data/record_list.h"
 
 struct QuestionRecord {
   char* question;  // 11 to 179 characters
   char* answer;    // 1 to 24 characters, without the '*'
-  // both texts follow the record in its block
 };
 
-// Question records are carved from large pieces of storage, one after the
-// other: a million questions are a million small texts, all freed together.
-struct QuestionStorage {
-  QuestionStorage* next;
-  size_t used, size;  // bytes of `bytes`
-  alignas(QuestionRecord) char bytes[1];
-};
+constexpr int32_t kRecordsPerChunk = 65536;
 
 struct QuestionBank {
   RecordList<QuestionRecord> list;
-  QuestionStorage* storage = nullptr;  // the newest first
-  // The records by question number - 1, built after loading so that a draw
-  // does not walk a list of a million questions.
-  QuestionRecord** index = nullptr;
-  int32_t indexed = 0;
+  // The records in the order they were added, in chunks of kRecordsPerChunk,
+  // so that question number b is record Count - b and a draw walks nothing.
+  std::vector<QuestionRecord*> recordChunks;
+  BlockStorage texts;  // both texts of every record, one after the other
 };
 
 extern QuestionBank questionBank;
@@ -57,6 +52,9 @@ struct QuestionParts {
 // Splits a piece at its first '*' and judges it by the loader's rules.
 QuestionVerdict JudgeQuestionPiece(const char* piece, QuestionParts* parts);
 
+// The same for a piece of `length` characters without its line feed or NUL.
+QuestionVerdict JudgeQuestionText(const char* text, size_t length, QuestionParts* parts);
+
 void CreateQuestionBank();
 void DestroyQuestionBank();
 
@@ -65,6 +63,7 @@ void LoadQuestions();
 // Adds a question and its answer (without the '*'); nothing when either is
 // empty or no memory is left.
 void AddQuestion(const char* question, const char* answer);
+void AddQuestion(const QuestionParts& parts);
 
 void DiscardQuestions();
 

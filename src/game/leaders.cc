@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "data/player_database.h"
 #include "data/random_generator.h"
 #include "data/text.h"
@@ -24,17 +26,20 @@ const char kLocationValue[] = "Quizlark by Torvane";
 
 // Appends one formatted entry for every player at ranks 1 to `lastRank`, rank
 // by rank, newest first within a rank; an entry that would not fit whole
-// ends the list.
+// ends the list. One walk gathers the players on the board.
 template <size_t N>
 void AppendRankEntries(char (&text)[N], int32_t lastRank, const char* format) {
-  bool full = false;
-  for (int32_t rank = 1; rank <= lastRank && !full; ++rank) {
-    ForEach(playerDatabase.list, [&](UserRecord* player) {
-      if (full || player->rank != rank) return;
+  std::vector<const UserRecord*> board;
+  ForEach(playerDatabase.list, [&](UserRecord* player) {
+    if (player->rank >= 1 && player->rank <= lastRank) board.push_back(player);
+  });
+  for (int32_t rank = 1; rank <= lastRank; ++rank) {
+    for (const UserRecord* player : board) {
+      if (player->rank != rank) continue;
       char entry[kChatBufferSize];
       snprintf(entry, sizeof entry, format, int(rank), player->name, int(player->score));
-      full = !AppendWhole(text, N, entry);
-    });
+      if (!AppendWhole(text, N, entry)) return;
+    }
   }
 }
 
