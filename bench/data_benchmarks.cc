@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <vector>
 
@@ -79,6 +80,27 @@ void BM_ReadUsersWithFgets(benchmark::State& state) {
   ReadWithFgets(state, "users", kUsersPieceSize);
 }
 
+// What a page of fresh memory costs the loaders on this machine: 64 MB taken
+// from the system in blocks of 1 MB, a byte of every page written, given
+// back. The kernel's price for a page is a floor no loader goes below.
+void BM_PageInFreshMemory(benchmark::State& state) {
+  constexpr size_t kBlock = size_t(1) << 20, kBlocks = 64, kPage = 4096;
+  std::vector<char*> blocks(kBlocks);
+  for (auto _ : state) {
+    for (char*& block : blocks) {
+      block = static_cast<char*>(malloc(kBlock));
+      if (!block) return state.SkipWithError("no memory");
+      for (size_t at = 0; at < kBlock; at += kPage) block[at] = 1;
+    }
+    state.PauseTiming();
+    for (char* block : blocks) free(block);
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = double(kBlocks * kBlock / kPage);
+  state.SetBytesProcessed(state.iterations() * int64_t(kBlocks * kBlock));
+}
+
 // A draw as the ask step makes it, with the copy of the two texts it takes.
 void BM_PickQuestion(benchmark::State& state) {
   LoadQuestionFile(state.range(0));
@@ -151,6 +173,7 @@ using benchmark::kMicrosecond, benchmark::kMillisecond;
 BENCHMARK(BM_LoadQuestions)->Apply(QuestionFiles)->Unit(kMillisecond);
 BENCHMARK(BM_ReadLinesWithFgets)->Apply(QuestionFiles)->Unit(kMillisecond);
 BENCHMARK(BM_PickQuestion)->Apply(QuestionFiles);
+BENCHMARK(BM_PageInFreshMemory)->Unit(kMillisecond);
 BENCHMARK(BM_LoadPlayers)->Apply(UsersFiles)->Unit(kMillisecond);
 BENCHMARK(BM_ReadUsersWithFgets)->Apply(UsersFiles)->Unit(kMillisecond);
 BENCHMARK(BM_RecomputeRanks)->Apply(UsersFiles)->Unit(kMicrosecond);
