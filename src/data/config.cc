@@ -4,7 +4,6 @@
 
 #include "data/piece_reader.h"
 #include "data/text.h"
-#include "host/output.h"
 
 Config config;
 
@@ -27,17 +26,13 @@ void ApplyLine(const char* line) {
 }  // namespace
 
 void LoadConfig() {
-  PrintConsole(1, "Loading config ...");
   config.triggerChar = '.';
-  PieceReader reader;
-  if (!OpenPieces(&reader, kConfigFile)) {
-    CreateEmptyFile(kConfigFile);
-    return;
-  }
-  char piece[kPieceSize];
-  while (NextPiece(&reader, piece, sizeof piece) >= 0) {
-    piece[strcspn(piece, "\r\n")] = '\0';
-    ApplyLine(piece);
-  }
-  ClosePieces(&reader);
+  ReadDataFile(
+      kConfigFile, kPieceSize, [] {},
+      [](const PieceView& piece) {
+        char line[kPieceSize];
+        CopyPieceText(piece, line);
+        line[strcspn(line, "\r")] = '\0';
+        ApplyLine(line);
+      });
 }

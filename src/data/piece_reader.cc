@@ -83,6 +83,11 @@ long NextPiece(PieceReader* reader, char* piece, size_t capacity) {
   return long(length);
 }
 
+void CopyPieceText(const PieceView& piece, char* text) {
+  memcpy(text, piece.text, piece.textLength);
+  text[piece.textLength] = '\0';
+}
+
 void ClosePieces(PieceReader* reader) {
   if (reader->file) fclose(reader->file);
   reader->file = nullptr;

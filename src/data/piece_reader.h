@@ -40,5 +40,25 @@ long NextPiece(PieceReader* reader, char* piece, size_t capacity);
 
 void ClosePieces(PieceReader* reader);
 
+// Copies what a C string of the piece holds, up to any NUL, without the line
+// feed, and ends it with a NUL: `text` has room for the piece's capacity.
+void CopyPieceText(const PieceView& piece, char* text);
+
 // Opens a missing data file as the loaders do: creates it empty.
 void CreateEmptyFile(const char* path);
+
+// The loaders' one course: a missing file is created empty, and false comes
+// back; otherwise `start` runs, then `take` with each piece of at most
+// `capacity` - 1 characters, and the file is closed.
+template <typename Start, typename Take>
+bool ReadDataFile(const char* path, size_t capacity, Start start, Take take) {
+  PieceReader reader;
+  if (!OpenPieces(&reader, path)) {
+    CreateEmptyFile(path);
+    return false;
+  }
+  start();
+  for (PieceView piece; NextPieceView(&reader, capacity, &piece);) take(piece);
+  ClosePieces(&reader);
+  return true;
+}

@@ -7,7 +7,6 @@
 #include "data/block_storage.h"
 #include "data/piece_reader.h"
 #include "data/text.h"
-#include "host/output.h"
 #include "platform/windows_api.h"
 
 PlayerDatabase playerDatabase;
@@ -32,28 +31,6 @@ char* StoredCopyOf(const char* text) {
   char* copy = static_cast<char*>(Carve(&playerDatabase.storage, size, 1));
   if (copy) memcpy(copy, text, size);
   return copy;
-}
-
-// White space as the C library's scanf sees it.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-const char* SkipSpace(const char* text) {
-  while (IsSpace(*text)) ++text;
-  return text;
-}
-
-// A decimal number with an optional sign, kept modulo 2^64 as scanf keeps a
-// value with a minus sign: a save writes back the same bits.
-bool ScanNumber(const char*& text, uint64_t* value) {
-  const char* at = SkipSpace(text);
-  const bool negative = *at == '-';
-  if (*at == '-' || *at == '+') ++at;
-  if (*at < '0' || *at > '9') return false;
-  uint64_t number = 0;
-  for (; *at >= '0' && *at <= '9'; ++at) number = number * 10 + uint64_t(*at - '0');
-  *value = negative ? 0 - number : number;
-  text = at;
-  return true;
 }
 
 // Writes the last `count` digits of `value` at `at`, two at a time.
@@ -122,9 +99,10 @@ bool IsStorableName(const char* name) {
 
 bool ScanPlayerLine(const char* piece, PlayerLine* line) {
   *line = PlayerLine();
-  const char* at = SkipSpace(piece);
+  const char* at = piece;
+  while (IsScanSpace(*at)) ++at;
   const char* nameEnd = at;
-  while (*nameEnd && !IsSpace(*nameEnd)) ++nameEnd;
+  while (*nameEnd && !IsScanSpace(*nameEnd)) ++nameEnd;
   const size_t length = size_t(nameEnd - at);
   if (length == 0 || length > kNameMax) return false;
   memcpy(line->name, at, length);
@@ -132,12 +110,20 @@ bool ScanPlayerLine(const char* piece, PlayerLine* line) {
   if (!IsStorableName(line->name)) return false;
   // Fields that are missing stay 0; the player is kept.
   uint64_t level = 0, score = 0, lastAnswerTime = 0;
-  if (ScanNumber(nameEnd, &level) && ScanNumber(nameEnd, &score))
-    ScanNumber(nameEnd, &lastAnswerTime);
+  if (ReadDecimal(nameEnd, &level) && ReadDecimal(nameEnd, &score))
+    ReadDecimal(nameEnd, &lastAnswerTime);
   line->level = uint32_t(level);
   line->score = uint32_t(score);
   line->lastAnswerTime = lastAnswerTime;
   return true;
+}
+
+std::vector<UserRecord*> FindPlayer(const char* name) {
+  std::vector<UserRecord*> records;
+  ForEach(playerDatabase.list, [&](UserRecord* record) {
+    if (EqualsIgnoreCase(record->name, name)) records.push_back(record);
+  });
+  return records;
 }
 
 void CreatePlayerDatabase() {
@@ -174,22 +160,18 @@ void DiscardPlayers() {
   FreeBlocks(&playerDatabase.storage);
 }
 
-void LoadPlayers() {
-  PrintConsole(1, "Loading database ...");
-  PieceReader reader;
-  if (!OpenPieces(&reader, kUsersFile)) {
-    CreateEmptyFile(kUsersFile);
-    return;
-  }
-  DiscardPlayers();
-  char piece[kUsersPieceSize];
-  PlayerLine line;
-  while (NextPiece(&reader, piece, sizeof piece) >= 0)
-    if (ScanPlayerLine(piece, &line))
-      AddPlayer(line.name, line.level, line.score, line.lastAnswerTime);
+std::optional<int32_t> LoadPlayers() {
+  const bool read =
+      ReadDataFile(kUsersFile, kUsersPieceSize, DiscardPlayers, [](const PieceView& piece) {
+        char text[kUsersPieceSize];
+        CopyPieceText(piece, text);
+        PlayerLine line;
+        if (ScanPlayerLine(text, &line))
+          AddPlayer(line.name, line.level, line.score, line.lastAnswerTime);
+      });
+  if (!read) return std::nullopt;
   RecomputeRanks();
-  PrintConsole(3, "Database loaded (%d users)", Count(playerDatabase.list));
-  ClosePieces(&reader);
+  return Count(playerDatabase.list);
 }
 
 bool WritePlayersFile(const char* path) {
@@ -211,12 +193,12 @@ bool WritePlayersFile(const char* path) {
   return fclose(file) == 0 && written;
 }
 
-void SavePlayers() {
+bool SavePlayers() {
   if (WritePlayersFile(kUsersFileNew) &&
       MoveFileExA(kUsersFileNew, kUsersFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return;
+    return true;
   remove(kUsersFileNew);
-  PrintConsole(4, "Could not save triviausers.txt");
+  return false;
 }
 
 int32_t RankOf(uint32_t score, const std::vector<uint32_t>& scores) {

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <optional>
 #include <vector>
 
 #include "data/block_storage.h"
@@ -36,6 +37,19 @@ struct PlayerDatabase {
 
 extern PlayerDatabase playerDatabase;
 
+// A player is active for 600 s after a correct answer; a stamp later than
+// now never counts. The rule of the penalty for playing alone and of the vote.
+constexpr WallTime kActiveWindow = 600 * kUnitsPerSecond;
+
+inline bool IsActive(const UserRecord& player, WallTime now) {
+  return now - player.lastAnswerTime < kActiveWindow;
+}
+
+// Every record of the player of this name, in list order, so the oldest
+// last: names match as whole strings, ignoring ASCII letter case. The file
+// may hold a name twice; every such record is that player.
+std::vector<UserRecord*> FindPlayer(const char* name);
+
 extern const char kUsersFile[];
 
 constexpr int kNameMax = 63;
@@ -58,12 +72,13 @@ bool ScanPlayerLine(const char* piece, PlayerLine* line);
 void CreatePlayerDatabase();
 void DestroyPlayerDatabase();
 
-void LoadPlayers();
+// Reads the users file and ranks the players; returns how many there are,
+// or nothing when the file was missing (it is then created empty).
+std::optional<int32_t> LoadPlayers();
 
 // Writes the users file beside the old one, flushes it to the disk and swaps
-// it in as one step; on failure the old file stays as it was and the console
-// says so.
-void SavePlayers();
+// it in as one step; false when that failed, and the old file stays as it was.
+bool SavePlayers();
 
 // Writes the players to `path` in the file's exact format and flushes it to
 // the disk; false on failure.

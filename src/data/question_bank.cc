@@ -8,7 +8,6 @@
 
 #include "data/piece_reader.h"
 #include "data/random_generator.h"
-#include "host/output.h"
 
 QuestionBank questionBank;
 
@@ -83,14 +82,19 @@ void AddQuestion(const QuestionParts& parts) {
   if (parts.questionLength == 0 || parts.answerLength == 0) return;
   QuestionRecord* record = NextRecordRoom();
   const size_t questionSize = size_t(parts.questionLength) + 1;
-  char* texts = static_cast<char*>(
-      Carve(&questionBank.texts, questionSize + size_t(parts.answerLength) + 1, 1));
+  const size_t size = questionSize + size_t(parts.answerLength) + 1;
+  char* texts = static_cast<char*>(Carve(&questionBank.texts, size, 1));
   if (!record || !texts) return;  // carved texts wait for the discard
   record->question = texts;
   record->answer = texts + questionSize;
-  memcpy(record->question, parts.question, questionSize - 1);
+  // As the loader finds them the answer follows the '*': one copy for both.
+  if (parts.answer == parts.question + questionSize) {
+    memcpy(texts, parts.question, size - 1);
+  } else {
+    memcpy(record->question, parts.question, questionSize - 1);
+    memcpy(record->answer, parts.answer, size_t(parts.answerLength));
+  }
   record->question[questionSize - 1] = '\0';
-  memcpy(record->answer, parts.answer, size_t(parts.answerLength));
   record->answer[parts.answerLength] = '\0';
   PushFront(questionBank.list, record);  // without a node the room is taken again next time
 }
@@ -104,27 +108,21 @@ void DiscardQuestions() {
   FreeRecords();
 }
 
-void LoadQuestions() {
-  PrintConsole(1, "Loading trivia questions ...");
-  PieceReader reader;
-  if (!OpenPieces(&reader, kQuestionFile)) {
-    CreateEmptyFile(kQuestionFile);
-    return;
-  }
-  DiscardQuestions();
-  PieceView piece;
+std::optional<int32_t> LoadQuestions() {
   QuestionParts parts;
-  while (NextPieceView(&reader, kQuestionPieceSize, &piece))
-    if (JudgeQuestionText(piece.text, piece.textLength, &parts) == QuestionVerdict::kAccepted)
-      AddQuestion(parts);
-  PrintConsole(3, "Trivia loaded (%d questions)", Count(questionBank.list));
-  ClosePieces(&reader);
+  const bool read = ReadDataFile(
+      kQuestionFile, kQuestionPieceSize, DiscardQuestions, [&](const PieceView& piece) {
+        if (JudgeQuestionText(piece.text, piece.textLength, &parts) == QuestionVerdict::kAccepted)
+          AddQuestion(parts);
+      });
+  if (!read) return std::nullopt;
+  return Count(questionBank.list);
 }
 
-const QuestionRecord* PickQuestion() {
+const QuestionRecord* PickQuestion(int32_t* number) {
   const int32_t count = Count(questionBank.list);
   if (count <= 0) return nullptr;
-  const uint32_t number = DrawNumber(uint32_t(count));
-  PrintConsole(7, "Asking question %d/%d...", int(number), count);
-  return QuestionNumber(int32_t(number));
+  const int32_t drawn = int32_t(DrawNumber(uint32_t(count)));
+  if (number) *number = drawn;
+  return QuestionNumber(drawn);
 }

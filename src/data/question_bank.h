@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <optional>
 #include <vector>
 
 #include "data/block_storage.h"
@@ -58,7 +59,9 @@ QuestionVerdict JudgeQuestionText(const char* text, size_t length, QuestionParts
 void CreateQuestionBank();
 void DestroyQuestionBank();
 
-void LoadQuestions();
+// Reads the question file; returns how many questions the bank holds, or
+// nothing when the file was missing (it is then created empty).
+std::optional<int32_t> LoadQuestions();
 
 // Adds a question and its answer (without the '*'); nothing when either is
 // empty or no memory is left.
@@ -67,5 +70,6 @@ void AddQuestion(const QuestionParts& parts);
 
 void DiscardQuestions();
 
-// Draws a question and prints "Asking question b/N..."; none from an empty bank.
-const QuestionRecord* PickQuestion();
+// Draws a question, and tells its number (from 1 at the front) when asked;
+// none from an empty bank.
+const QuestionRecord* PickQuestion(int32_t* number = nullptr);

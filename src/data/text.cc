@@ -10,6 +10,19 @@ bool EqualsIgnoreCase(const char* a, const char* b) {
   return FoldUpper(*a) == FoldUpper(*b);
 }
 
+bool ReadDecimal(const char*& text, uint64_t* value) {
+  const char* at = text;
+  while (IsScanSpace(*at)) ++at;
+  const bool negative = *at == '-';
+  if (*at == '-' || *at == '+') ++at;
+  if (*at < '0' || *at > '9') return false;
+  uint64_t number = 0;
+  for (; *at >= '0' && *at <= '9'; ++at) number = number * 10 + uint64_t(*at - '0');
+  *value = negative ? 0 - number : number;
+  text = at;
+  return true;
+}
+
 bool StartsWithIgnoreCase(const char* text, const char* prefix) {
   for (; *prefix; ++text, ++prefix)
     if (!*text || FoldUpper(*text) != FoldUpper(*prefix)) return false;

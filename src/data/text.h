@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 inline bool IsAsciiLetterOrDigit(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -12,6 +13,15 @@ inline bool IsAsciiLetterOrDigit(unsigned char c) {
 inline unsigned char FoldUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
 inline unsigned char FoldLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+// White space as the C library's scanf sees it.
+inline bool IsScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads a decimal number as scanf reads one: white space, an optional sign,
+// digits. The value is kept modulo 2^64, a minus sign negating it there, so
+// that its low 32 bits are what "%d" gives. Moves `text` past the number;
+// false, moving nothing, when no digit comes.
+bool ReadDecimal(const char*& text, uint64_t* value);
 
 // Whole strings equal, ignoring ASCII letter case.
 bool EqualsIgnoreCase(const char* a, const char* b);

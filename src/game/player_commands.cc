@@ -16,47 +16,25 @@ namespace {
 
 constexpr WallTime kChannelReplySpacing = 20 * kUnitsPerSecond;
 constexpr WallTime kPlayerQuerySpacing = 60 * kUnitsPerSecond;
-constexpr WallTime kActiveWindow = 600 * kUnitsPerSecond;
 constexpr WallTime kVoteSkipSpacing = 600 * kUnitsPerSecond;
 
 bool QuestionOpen() { return game.timerRunning && game.currentAnswer[0]; }
 
-// The level of the last record of this name; 0 when there is none.
-uint32_t LevelOf(const char* account) {
-  uint32_t level = 0;
-  ForEach(playerDatabase.list, [&](UserRecord* player) {
-    if (EqualsIgnoreCase(player->name, account)) level = player->level;
-  });
-  return level;
+// The level of the player's last record; 0 when there is none.
+uint32_t LevelOf(const std::vector<UserRecord*>& player) {
+  return player.empty() ? 0 : player.back()->level;
 }
 
 // A player may be answered once a minute; a moderator whenever the channel may.
-bool QueryAllowed(const char* requester, WallTime now) {
-  bool allowed = false;
-  ForEach(playerDatabase.list, [&](UserRecord* player) {
-    if (EqualsIgnoreCase(player->name, requester) &&
-        (now - player->lastQueryTime > kPlayerQuerySpacing || player->level >= kModeratorLevel))
-      allowed = true;
-  });
-  return allowed;
+bool QueryAllowed(const std::vector<UserRecord*>& requester, WallTime now) {
+  for (const UserRecord* record : requester)
+    if (now - record->lastQueryTime > kPlayerQuerySpacing || record->level >= kModeratorLevel)
+      return true;
+  return false;
 }
 
-void StampQuery(const char* requester, WallTime now) {
-  ForEach(playerDatabase.list, [&](UserRecord* player) {
-    if (EqualsIgnoreCase(player->name, requester)) player->lastQueryTime = now;
-  });
-}
-
-// Reads a decimal integer as scanf's %d does: blanks, a sign, digits.
-bool ReadInteger(const char* text, int32_t* value) {
-  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-  const bool negative = *text == '-';
-  if (*text == '-' || *text == '+') ++text;
-  if (*text < '0' || *text > '9') return false;
-  int32_t number = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) number = number * 10 + (*text - '0');
-  *value = negative ? -number : number;
-  return true;
+void StampQuery(const std::vector<UserRecord*>& requester, WallTime now) {
+  for (UserRecord* record : requester) record->lastQueryTime = now;
 }
 
 // Answers a query; true when a whisper went out.
@@ -107,7 +85,7 @@ void HandlePlayerCommand(const char* account, const char* text) {
   if (!text[0] || text[0] != config.triggerChar) return;
   char command[kCommandSize];
   CopyText(command, sizeof command, text + 1);
-  const uint32_t level = LevelOf(account);
+  const uint32_t level = LevelOf(FindPlayer(account));
   if (level == 0) return;
   const WallTime now = NowWallTime();
   if (now - game.lastQueryReply > kChannelReplySpacing && AnswerQuery(account, command))
@@ -121,15 +99,15 @@ QueryReply QueryScore(const char* requester, const char* target) {
   QueryReply reply;
   if (!requester[0] || !target[0]) return reply;
   const WallTime now = NowWallTime();
-  uint32_t score = 0;
+  const std::vector<UserRecord*> found = FindPlayer(target);
+  const uint32_t score = found.empty() ? 0 : found.back()->score;
+  if (score == 0) return reply;
+  const std::vector<UserRecord*> asking = FindPlayer(requester);
+  if (!QueryAllowed(asking, now)) return reply;
+  StampQuery(asking, now);
   std::vector<uint32_t> scores;
   scores.reserve(size_t(Count(playerDatabase.list)));
-  ForEach(playerDatabase.list, [&](UserRecord* player) {
-    if (EqualsIgnoreCase(player->name, target)) score = player->score;
-    scores.push_back(player->score);
-  });
-  if (score == 0 || !QueryAllowed(requester, now)) return reply;
-  StampQuery(requester, now);
+  ForEach(playerDatabase.list, [&](UserRecord* player) { scores.push_back(player->score); });
   reply.score = score;
   reply.rank = RankOf(score, scores);
   return reply;
@@ -137,12 +115,14 @@ QueryReply QueryScore(const char* requester, const char* target) {
 
 QueryReply QueryRank(const char* requester, const char* numberText, NamesAtRank* names) {
   QueryReply reply;
-  int32_t rank = 0;
-  if (!ReadInteger(numberText, &rank) || rank == 0) return reply;
+  uint64_t number = 0;
+  if (!ReadDecimal(numberText, &number) || int32_t(number) == 0) return reply;
+  const int32_t rank = int32_t(number);  // the low 32 bits, as "%d" reads it
   const WallTime now = NowWallTime();
   GatherNamesAtRank(rank, names);
-  if (names->score == 0 || !QueryAllowed(requester, now)) return reply;
-  StampQuery(requester, now);
+  const std::vector<UserRecord*> asking = FindPlayer(requester);
+  if (names->score == 0 || !QueryAllowed(asking, now)) return reply;
+  StampQuery(asking, now);
   AppendFormat(names->text, sizeof names->text, " %s", names->count > 1 ? "have" : "has");
   reply.score = names->score;
   reply.rank = rank;
@@ -151,10 +131,10 @@ QueryReply QueryRank(const char* requester, const char* numberText, NamesAtRank*
 
 bool VoteSkip(const char* voter) {
   const WallTime now = NowWallTime();
+  for (UserRecord* record : FindPlayer(voter)) record->skipVote = 1;
   uint32_t active = 0, votes = 0;
   ForEach(playerDatabase.list, [&](UserRecord* player) {
-    if (EqualsIgnoreCase(player->name, voter)) player->skipVote = 1;
-    if (now - player->lastAnswerTime < kActiveWindow) ++active;
+    if (IsActive(*player, now)) ++active;
     if (player->skipVote) ++votes;
   });
   if (votes <= active / 2 || now - game.lastVoteSkip <= kVoteSkipSpacing) return false;

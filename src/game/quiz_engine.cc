@@ -15,13 +15,15 @@ constexpr uint32_t kAskStep = 0, kTimesUpStep = 4;
 
 // The ask step; false when the bank has no question to ask.
 bool Ask() {
-  const QuestionRecord* question = PickQuestion();
+  int32_t number = 0;
+  const QuestionRecord* question = PickQuestion(&number);
   if (!question) {
     PrintConsole(4, "No trivia questions loaded");
     game.tick = kAskStep;  // should the timer outlive the stop, it only tries again
     StopTimer();
     return false;
   }
+  PrintConsole(7, "Asking question %d/%d...", int(number), int(Count(questionBank.list)));
   CopyText(game.currentQuestion, sizeof game.currentQuestion, question->question);
   CopyText(game.currentAnswer, sizeof game.currentAnswer, question->answer);
   MakeHintMask(game.currentAnswer, game.hintMask);
@@ -93,3 +95,5 @@ void QuizTick() {
   else
     ArmTimer(kStepMs);
 }
+
+uint32_t HintsShown() { return game.tick > 1 ? game.tick - 1 : 0; }

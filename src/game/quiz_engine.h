@@ -22,3 +22,7 @@ void StartGame(uint32_t delayMs);
 
 // One step of the question cycle; called on every expiry of the quiz timer.
 void QuizTick();
+
+// The hints shown for the open question: 0 from the ask to the first hint,
+// then 1, 2 and 3.
+uint32_t HintsShown();

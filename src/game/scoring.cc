@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr WallTime kActiveWindow = 600 * kUnitsPerSecond;
+constexpr uint32_t kPointsBeforeAnyHint = 4;  // one less for each hint shown
+constexpr uint32_t kPointsAfterEveryHint = 1;
 constexpr uint32_t kBonusAfterStreak = 3;  // a streak above this earns a bonus point
 constexpr uint32_t kStreakShown = 4;       // a streak above this is shown and mourned
 
@@ -70,15 +71,26 @@ constexpr uint32_t CountOf(T (&)[N]) {
 
 const char* Praise(const ScoreResult& result) {
   if (result.newPlayer) return "Welcome aboard";
-  if (game.tick <= 1) return kEarlyPraise[uint32_t(Rand15()) % CountOf(kEarlyPraise)];
+  if (HintsShown() == 0) return kEarlyPraise[uint32_t(Rand15()) % CountOf(kEarlyPraise)];
   return kLaterPraise[uint32_t(Rand15()) % CountOf(kLaterPraise)];
 }
 
-void AnnounceBrokenStreak(const UserRecord& player, const char* breaker) {
+struct BrokenStreak {
+  const UserRecord* player;
+  uint32_t streak;
+};
+
+void AnnounceBrokenStreak(const BrokenStreak& broken, const char* breaker) {
   char playerName[kAccountBufferSize], breakerName[kAccountBufferSize];
-  DisplayName(player.name, playerName);
+  DisplayName(broken.player->name, playerName);
   DisplayName(breaker, breakerName);
-  Say("/me %s's streak of %d was broken by %s!", playerName, int(player.streak), breakerName);
+  Say("/me %s's streak of %d was broken by %s!", playerName, int(broken.streak), breakerName);
+}
+
+bool IsAmong(const std::vector<UserRecord*>& records, const UserRecord* record) {
+  for (const UserRecord* among : records)
+    if (among == record) return true;
+  return false;
 }
 
 void Announce(const char* account, const ScoreResult& result) {
@@ -111,43 +123,49 @@ void DisplayName(const char* name, char* display) {
   CopyText(display, keep + 1, name);
 }
 
+uint32_t PointsForHints(uint32_t hintsShown) {
+  const uint32_t hintsThatCount = kPointsBeforeAnyHint - kPointsAfterEveryHint;
+  return hintsShown < hintsThatCount ? kPointsBeforeAnyHint - hintsShown : kPointsAfterEveryHint;
+}
+
 ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, WallTime now) {
   ScoreResult result;
   if (!account[0]) return result;
-  uint32_t active = 1;
-  bool found = false;
+  // The answerer first: every record of the name, the last one's score counting.
+  const std::vector<UserRecord*> answerer = FindPlayer(account);
   uint32_t score = 0;
+  for (UserRecord* record : answerer) {
+    SetName(record, account);
+    score = record->score;
+    if (record->streak > kBonusAfterStreak) {
+      result.bonus = true;
+      ++score;
+    }
+    result.streak = ++record->streak;
+    record->lastAnswerTime = now;
+  }
+  // Then everyone: votes cleared, the scores as they were, the others'
+  // streaks ended and the active ones counted.
+  uint32_t active = 1;
   std::vector<uint32_t> oldScores;
   oldScores.reserve(size_t(Count(playerDatabase.list)));
+  std::vector<BrokenStreak> broken;
   ForEach(playerDatabase.list, [&](UserRecord* player) {
-    if (EqualsIgnoreCase(player->name, account)) {
-      SetName(player, account);
-      score = player->score;
-      if (player->streak > kBonusAfterStreak) {
-        result.bonus = true;
-        ++score;
-      }
-      result.streak = ++player->streak;
-      player->lastAnswerTime = now;
-      found = true;
-    } else {
-      if (now - player->lastAnswerTime < kActiveWindow) ++active;
-      if (player->streak > kStreakShown) AnnounceBrokenStreak(*player, account);
-      player->streak = 0;
-    }
     player->skipVote = 0;
     oldScores.push_back(player->score);
+    if (IsAmong(answerer, player)) return;
+    if (IsActive(*player, now)) ++active;
+    if (player->streak > kStreakShown) broken.push_back({player, player->streak});
+    player->streak = 0;
   });
+  for (const BrokenStreak& streak : broken) AnnounceBrokenStreak(streak, account);
   const uint32_t penalty = active < 2 ? 1 : 0;
   if (penalty < basePoints) {
     result.points = basePoints - penalty;
     score += result.points;
   }
-  if (found) {
-    ForEach(playerDatabase.list, [&](UserRecord* player) {
-      if (EqualsIgnoreCase(player->name, account)) player->score = score;
-    });
-  } else {
+  for (UserRecord* record : answerer) record->score = score;
+  if (answerer.empty()) {
     if (UserRecord* created = AddPlayer(account, kPlayerLevel, score, now)) created->streak = 1;
     result.streak = 1;
     result.newPlayer = true;
@@ -161,10 +179,9 @@ void HandleCorrectAnswer(const char* account) {
   // A name the users file cannot hold is scored as no name at all, so no
   // blank or line break from a chat name reaches a line or the file.
   const char* scored = IsStorableName(account) ? account : "";
-  const uint32_t basePoints = game.tick <= 3 ? 5 - game.tick : 1;
-  const ScoreResult result = ScoreAnswer(scored, basePoints, NowWallTime());
+  const ScoreResult result = ScoreAnswer(scored, PointsForHints(HintsShown()), NowWallTime());
   Announce(scored, result);
-  SavePlayers();
+  if (!SavePlayers()) PrintConsole(4, "Could not save triviausers.txt");
   RecomputeRanks();
   UpdateProfile();
   NextQuestion();

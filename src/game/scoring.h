@@ -19,6 +19,10 @@ struct ScoreResult {
 // Scores, announces, saves, ranks, updates the profile, moves on.
 void HandleCorrectAnswer(const char* account);
 
+// The points of an answer given after `hintsShown` hints, without the
+// streak bonus or the penalty for playing alone: 4, 3, 2, then 1.
+uint32_t PointsForHints(uint32_t hintsShown);
+
 // Changes the player records for one correct answer; may announce broken streaks.
 ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, WallTime now);
 

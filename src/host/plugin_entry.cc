@@ -34,9 +34,13 @@ int32_t StartUp() {
   CreatePlayerDatabase();
   srand(unsigned(time(nullptr)));
   SeedGenerator();
+  PrintConsole(1, "Loading config ...");
   LoadConfig();
-  LoadPlayers();
-  LoadQuestions();
+  PrintConsole(1, "Loading database ...");
+  if (const auto players = LoadPlayers()) PrintConsole(3, "Database loaded (%d users)", *players);
+  PrintConsole(1, "Loading trivia questions ...");
+  if (const auto questions = LoadQuestions())
+    PrintConsole(3, "Trivia loaded (%d questions)", *questions);
   game.lastLeaderAnnouncement = NowWallTime();
   PrintConsole(1, "Thank you for using Quizlark by Torvane!");
   PrintConsole(4, "If you are connected to Battle.net, you should rejoin the channel now");
