@@ -209,11 +209,12 @@ int32_t RankOf(uint32_t score, const std::vector<uint32_t>& scores) {
 
 void RecomputeRanks() {
   ScoreRanking& ranking = playerDatabase.ranking;
-  ranking.scores.clear();
-  ForEach(playerDatabase.list,
-          [&](UserRecord* record) { ranking.scores.push_back(record->score); });
-  RankAll(&ranking);
+  if (!PrepareRanking(&ranking, size_t(Count(playerDatabase.list)))) return;  // ranks stay
   size_t position = 0;
+  ForEach(playerDatabase.list,
+          [&](UserRecord* record) { ranking.scores[position++] = record->score; });
+  RankAll(&ranking);
+  position = 0;
   ForEach(playerDatabase.list,
           [&](UserRecord* record) { record->rank = ranking.ranks[position++]; });
 }

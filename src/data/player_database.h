@@ -31,8 +31,8 @@ struct UserRecord {
 
 struct PlayerDatabase {
   RecordList<UserRecord> list;
-  BlockStorage storage;  // the records and their names
-  ScoreRanking ranking;  // RecomputeRanks's buffers
+  BlockStorage storage;       // the records and their names
+  ScoreRanking ranking = {};  // RecomputeRanks's buffers
 };
 
 extern PlayerDatabase playerDatabase;

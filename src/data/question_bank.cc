@@ -21,24 +21,35 @@ constexpr uint32_t kDrawBlockSize = 32767;  // numbers are drawn in blocks of th
 QuestionRecord* NextRecordRoom() {
   const size_t added = size_t(Count(questionBank.list));
   const size_t chunk = added / kRecordsPerChunk;
-  if (chunk == questionBank.recordChunks.size()) {
+  if (chunk == questionBank.chunkCount) {
+    if (questionBank.chunkCount == questionBank.chunkCapacity) {
+      const size_t capacity = questionBank.chunkCapacity ? 2 * questionBank.chunkCapacity : 16;
+      auto** chunks = static_cast<QuestionRecord**>(
+          realloc(questionBank.recordChunks, capacity * sizeof(QuestionRecord*)));
+      if (!chunks) return nullptr;
+      questionBank.recordChunks = chunks;
+      questionBank.chunkCapacity = capacity;
+    }
     auto* records = static_cast<QuestionRecord*>(malloc(sizeof(QuestionRecord) * kRecordsPerChunk));
     if (!records) return nullptr;
-    questionBank.recordChunks.push_back(records);
+    questionBank.recordChunks[questionBank.chunkCount++] = records;
   }
   return &questionBank.recordChunks[chunk][added % kRecordsPerChunk];
 }
 
 void FreeRecords() {
-  for (QuestionRecord* records : questionBank.recordChunks) free(records);
-  questionBank.recordChunks.clear();
+  for (size_t chunk = 0; chunk < questionBank.chunkCount; ++chunk)
+    free(questionBank.recordChunks[chunk]);
+  free(questionBank.recordChunks);
+  questionBank.recordChunks = nullptr;
+  questionBank.chunkCount = questionBank.chunkCapacity = 0;
   FreeBlocks(&questionBank.texts);
 }
 
 // The record with this number, counted from 1 at the front of the bank.
 const QuestionRecord* QuestionNumber(int32_t number) {
   const int32_t added = Count(questionBank.list) - number;
-  return &questionBank.recordChunks[size_t(added / kRecordsPerChunk)][added % kRecordsPerChunk];
+  return &questionBank.recordChunks[added / kRecordsPerChunk][added % kRecordsPerChunk];
 }
 
 uint32_t DrawNumber(uint32_t count) {

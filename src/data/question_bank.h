@@ -6,7 +6,6 @@
 #include <stdint.h>
 
 #include <optional>
-#include <vector>
 
 #include "data/block_storage.h"
 #include "data/record_list.h"
@@ -18,11 +17,13 @@ struct QuestionRecord {
 
 constexpr int32_t kRecordsPerChunk = 65536;
 
+// Plain memory only, so that the bank outlives every destructor at unload.
 struct QuestionBank {
   RecordList<QuestionRecord> list;
   // The records in the order they were added, in chunks of kRecordsPerChunk,
   // so that question number b is record Count - b and a draw walks nothing.
-  std::vector<QuestionRecord*> recordChunks;
+  QuestionRecord** recordChunks = nullptr;
+  size_t chunkCount = 0, chunkCapacity = 0;
   BlockStorage texts;  // both texts of every record, one after the other
 };
 

@@ -2,23 +2,27 @@
 // number of strictly greater scores, unsigned; ties share), in time linear
 // in their number: the ranks are recomputed after every correct answer. The
 // buffers stay from one computation to the next, so that a large set is not
-// allocated and paged in again each time.
+// allocated and paged in again each time; they are plain memory, so that
+// they outlive every destructor when the library is unloaded.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
-
-#include <vector>
 
 struct RankEntry {
   uint32_t key, position;
 };
 
 struct ScoreRanking {
-  std::vector<uint32_t> scores;  // filled by the caller
-  std::vector<int32_t> ranks;    // ranks[i] is the rank of scores[i]
-  std::vector<RankEntry> sorted, spare;
+  size_t count, capacity;
+  uint32_t* scores;  // `count` of them, filled by the caller
+  int32_t* ranks;    // ranks[i] is the rank of scores[i]
+  RankEntry* sorted;
+  RankEntry* spare;
 };
+
+// Room for `count` scores; false, with nothing to rank, when no memory is left.
+bool PrepareRanking(ScoreRanking* ranking, size_t count);
 
 void RankAll(ScoreRanking* ranking);
 

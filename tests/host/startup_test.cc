@@ -105,6 +105,22 @@ TEST_F(HostRecordTest, UnloadStopsARunningTimerAndWritesNothing) {
   EXPECT_EQ(ReadFile("triviausers.txt"), "Ann 1 1 0\r\n");
 }
 
+// A host that ends without unloading the plug-in: the library's detach runs
+// after every destructor of the process, and finds its data intact.
+TEST_F(HostRecordTest, AHostThatExitsWithThePlugInLoadedEndsCleanly) {
+  WriteFile("triviaquestions.txt", "What is two plus two?*4\r\n");
+  WriteFile("triviausers.txt", "Ann 1 1 0\r\nBob 1 2 0\r\n");
+  EXPECT_EXIT(
+      {
+        Load();
+        hostkit::Command("trivia on");
+        hostkit::Advance(5000);
+        hostkit::Talk("Ann", "4");
+        exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(HostRecordTest, UnloadWithoutAGameMakesNoKillCall) {
   Load();
   hostkit::Unload();

@@ -1,13 +1,15 @@
 // The ranks of a whole set at once agree with RankOf of each score, on sets
 // that reach every digit of the sort: ties, scores with the top bit set,
 // scores that differ only in their high bits, and large random sets.
+#include "data/score_ranks.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "data/player_database.h"
-#include "data/score_ranks.h"
 
 namespace {
 
@@ -32,13 +34,16 @@ TEST(ScoreRanksTest, AgreesWithRankOfEveryScore) {
       large,
       wide,
   };
-  ScoreRanking ranking;
+  ScoreRanking ranking = {};  // used again from set to set, as after every answer
   for (const std::vector<uint32_t>& scores : sets) {
     SCOPED_TRACE(scores.size());
-    ranking.scores = scores;
+    ASSERT_TRUE(PrepareRanking(&ranking, scores.size()));
+    std::copy(scores.begin(), scores.end(), ranking.scores);
     RankAll(&ranking);
-    EXPECT_EQ(ranking.ranks, RanksOneByOne(scores));
+    EXPECT_EQ(std::vector<int32_t>(ranking.ranks, ranking.ranks + scores.size()),
+              RanksOneByOne(scores));
   }
+  ReleaseRanking(&ranking);
 }
 
 }  // namespace
