@@ -43,10 +43,12 @@ void FormatDigits(uint32_t value, int count, char* at) {
   if (count) at[0] = char('0' + value % 10);
 }
 
+// Without a loop: the lengths of the numbers vary from line to line, and a
+// branch on each would be guessed wrong half the time.
 int DigitCount(uint32_t value) {
-  int count = 1;
-  for (; value >= 10; value /= 10) ++count;
-  return count;
+  return 1 + (value >= 10) + (value >= 100) + (value >= 1000) + (value >= 10000) +
+         (value >= 100000) + (value >= 1000000) + (value >= 10000000) + (value >= 100000000) +
+         (value >= 1000000000);
 }
 
 // Writes `value` in decimal at `at`; returns the end. In pieces of eight
