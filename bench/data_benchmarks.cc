@@ -81,8 +81,8 @@ void BM_ReadUsersWithFgets(benchmark::State& state) {
 }
 
 // What a page of fresh memory costs the loaders on this machine: 64 MB taken
-// from the system in blocks of 1 MB, a byte of every page written, given
-// back. The kernel's price for a page is a floor no loader goes below.
+// from the system in blocks of 1 MB, a byte of each of its 16,384 pages
+// written, given back. The kernel's price for a page is a floor no loader goes below.
 void BM_PageInFreshMemory(benchmark::State& state) {
   constexpr size_t kBlock = size_t(1) << 20, kBlocks = 64, kPage = 4096;
   std::vector<char*> blocks(kBlocks);
@@ -97,7 +97,6 @@ void BM_PageInFreshMemory(benchmark::State& state) {
     malloc_trim(0);
     state.ResumeTiming();
   }
-  state.counters["pages"] = double(kBlocks * kBlock / kPage);
   state.SetBytesProcessed(state.iterations() * int64_t(kBlocks * kBlock));
 }
 
