@@ -139,6 +139,20 @@ TEST_F(GameFlowTest, TheTriggerPhraseStartsAGame) {
   }
 }
 
+TEST_F(GameFlowTest, OnlyThePhraseTriggeredModesStartOnThePhrase) {
+  struct Case {
+    std::string mode;
+    bool starts;
+  } cases[] = {{"auto", true}, {"random", true}, {"off", false}, {"on", false}};
+  for (const Case& c : cases) {
+    Reload();
+    hostkit::Command("trivia " + c.mode);
+    hostkit::State(0, 0);  // no game runs, whatever the mode
+    hostkit::Talk("Ann", "trivia");
+    EXPECT_EQ(PlatformArmedTimers() == 1, c.starts) << c.mode;
+  }
+}
+
 TEST_F(GameFlowTest, WithinFiveMinutesOfAnIdleStopTheStartLineIsShort) {
   hostkit::Talk("Ann", "trivia");
   hostkit::Advance(12000 + 48000);  // asked, timed out, stopped: nobody played

@@ -56,12 +56,16 @@ TEST_F(PlayerCommandsTest, OwnScoreAndRank) {
 }
 
 TEST_F(PlayerCommandsTest, AnotherPlayersScoreNamesThemAsTyped) {
-  Players("Ann 1 40 0\r\nBob 1 20 0\r\nDee 1 0 0\r\n");
+  const std::string longest(25, 'x'), tooLong(26, 'y');  // a target name has at most 25
+  Players("Ann 1 40 0\r\nBob 1 20 0\r\nDee 1 0 0\r\n" + longest + " 1 30 0\r\n" + tooLong +
+          " 1 30 0\r\n");
   struct Case {
     std::string line;
     std::vector<std::string> reply;
   } cases[] = {
       {".score Ann", {"/w Bob Ann has score of 40 (rank #1)"}},
+      {".score " + longest, {"/w Bob " + longest + " has score of 30 (rank #2)"}},
+      {".score " + tooLong, {}},  // read as its first 25 characters: nobody
       {".score ANN", {"/w Bob ANN has score of 40 (rank #1)"}},
       {".score ", {}},
       {".score Dee", {}},

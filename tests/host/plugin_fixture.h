@@ -83,4 +83,16 @@ class ChannelTest : public PluginTest {
     hostkit::SetEcho(kAccount);
     hostkit::ClearRecording();
   }
+
+  // A freshly loaded plug-in in the channel, with these players and the
+  // standard library's generator at its start.
+  static void ReloadWith(const std::string& users) {
+    hostkit::Unload();
+    WriteFile("triviausers.txt", users);
+    fakelibc::ResetRand();
+    Load();
+    hostkit::EnterChannel(kAccount);
+    hostkit::SetEcho(kAccount);
+    hostkit::ClearRecording();
+  }
 };

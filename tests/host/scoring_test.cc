@@ -148,6 +148,13 @@ TEST_F(ScoringTest, TenQuestionsWithThreePlayers) {
   EXPECT_EQ(profile.description, "#1: Ann (18)\r\n#2: Bob (3)\r\n#3: Cid (2)\r\n");
 }
 
+TEST_F(ScoringTest, ANewPlayersFirstAnswerCountsTowardsTheStreak) {
+  StartGame();
+  for (int answer = 0; answer < 5; ++answer) Answer("Ann", 0);  // alone: 3 points each
+  EXPECT_EQ(hostkit::Recorded().chat.at(0).text,
+            "/me EXCELLENT, Ann! The answer was: Paris (Points: 4 Score: 16 Streak: 5 Rank: #1)");
+}
+
 TEST_F(ScoringTest, TheStoredNameTakesTheAnswerersLetterCase) {
   WriteFile("triviausers.txt", "alice 1 5 0\r\n");
   hostkit::Unload();
