@@ -40,6 +40,15 @@ constexpr uint32_t kCommandContextOffset = 88;
 constexpr uint32_t kHostPeriodicOffset = 116;
 constexpr uint32_t kGetHostWindowOffset = 120;
 
+// Fields the host fills whose meaning the plug-in never needs: they are
+// read with the rest at their level, and not used.
+constexpr uint32_t kUnusedLevel1Offsets[] = {4, 8, 12, 24, 28, 32, 36, 92};
+constexpr uint32_t kUnusedLevel2Offsets[] = {108};
+constexpr uint32_t kUnusedLevel3Offsets[] = {112, 124, 128};
+
+// Fields that neither side reads or writes.
+constexpr uint32_t kUntouchedOffsets[] = {52, 56, 76, 80, 96, 100, 104};
+
 // Host operations.
 typedef void(QL_CALL* SendPacketFn)(uint32_t id, const void* body, uint32_t length);
 typedef void(QL_CALL* SendChatFn)(const char* text, uint32_t zero);

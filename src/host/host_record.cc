@@ -1,18 +1,20 @@
 #include "host/host_record.h"
 
+#include <stddef.h>
+
 HostCopies hostCopies;
 
 namespace {
 
-// Every field the plug-in reads, with the least level at which it is read.
-struct ReadField {
-  uint32_t offset;
-  uint32_t level;
-};
-constexpr ReadField kReadFields[] = {
-    {4, 1},  {8, 1},  {12, 1}, {16, 1},  {20, 1},  {24, 1},  {28, 1},  {32, 1},  {36, 1},  {40, 1},
-    {44, 1}, {48, 1}, {92, 1}, {108, 2}, {112, 3}, {116, 3}, {120, 3}, {124, 3}, {128, 3},
-};
+constexpr uint32_t kUsedLevel1Offsets[] = {kSendPacketOffset, kSendChatOffset, kConsoleColourOffset,
+                                           kConsoleBeginOffset, kConsoleWriteOffset};
+constexpr uint32_t kUsedLevel3Offsets[] = {kHostPeriodicOffset, kGetHostWindowOffset};
+
+// Copies these fields of the record; the others stay 0.
+template <size_t N>
+void CopyFields(const HostWord* record, const uint32_t (&offsets)[N]) {
+  for (uint32_t offset : offsets) hostCopies.field[SlotOf(offset)] = record[SlotOf(offset)];
+}
 
 template <typename Fn>
 Fn Operation(uint32_t offset) {
@@ -25,9 +27,13 @@ void CopyHostRecord(const HostWord* record) {
   hostCopies = HostCopies();
   const HostWord size = record[SlotOf(kSizeOffset)];
   hostCopies.level = size >= kLevel3RecordSize ? 3 : size >= kLevel2RecordSize ? 2 : 1;
-  for (const ReadField& read : kReadFields)
-    if (hostCopies.level >= read.level)
-      hostCopies.field[SlotOf(read.offset)] = record[SlotOf(read.offset)];
+  CopyFields(record, kUsedLevel1Offsets);
+  CopyFields(record, kUnusedLevel1Offsets);
+  if (hostCopies.level >= 2) CopyFields(record, kUnusedLevel2Offsets);
+  if (hostCopies.level >= 3) {
+    CopyFields(record, kUsedLevel3Offsets);
+    CopyFields(record, kUnusedLevel3Offsets);
+  }
 }
 
 void HostSendPacket(uint32_t id, const void* body, uint32_t length) {

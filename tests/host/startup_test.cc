@@ -65,7 +65,7 @@ TEST_F(HostRecordTest, HooksAndContextsAreWrittenAndNothingElse) {
   EXPECT_EQ(record[SlotOf(kStateContextOffset)], context);
   EXPECT_EQ(record[SlotOf(kCommandContextOffset)], context);
   EXPECT_NE(record[SlotOf(kPacketHookOffset)], record[SlotOf(kStateHookOffset)]);
-  for (uint32_t offset : {52u, 56u, 76u, 80u, 96u, 100u, 104u})
+  for (uint32_t offset : kUntouchedOffsets)
     EXPECT_EQ(record[SlotOf(offset)], 0xA0000000u + SlotOf(offset)) << offset;
 }
 
