@@ -12,15 +12,13 @@ namespace {
 
 constexpr uint64_t kUnitsPerMs = 10000;                           // 100-ns units
 constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;  // 1970-01-01
-constexpr uint64_t kDefaultVirtualStart = 134116992000000000ULL;  // 2026-01-01
 constexpr int64_t kDefaultFrequency = 10000000;
 
 struct ClockState {
   bool isVirtual = true;
   int64_t virtualMs = 0;
-  uint64_t virtualWallStart = kDefaultVirtualStart;
+  uint64_t virtualWallStart = kVirtualClockStart;
   int64_t frequency = kDefaultFrequency;
-  bool failCounter = false;
 };
 
 ClockState clockState;
@@ -84,7 +82,7 @@ void PlatformUseRealClock(void) { clockState.isVirtual = false; }
 void PlatformUseVirtualClock(uint64_t wallTime) {
   clockState.isVirtual = true;
   clockState.virtualMs = 0;
-  clockState.virtualWallStart = wallTime ? wallTime : kDefaultVirtualStart;
+  clockState.virtualWallStart = wallTime ? wallTime : kVirtualClockStart;
 }
 
 int64_t PlatformNowMs(void) { return platform::ClockNowMs(); }
@@ -92,8 +90,6 @@ int64_t PlatformNowMs(void) { return platform::ClockNowMs(); }
 void PlatformSetCounterFrequency(int64_t countsPerSecond) {
   clockState.frequency = countsPerSecond;
 }
-
-void PlatformFailCounter(bool fail) { clockState.failCounter = fail; }
 
 void GetSystemTime(SYSTEMTIME* time) {
   const uint64_t units = NowFileTime() - kUnixEpochAsFileTime;
@@ -119,13 +115,11 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime) {
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
-  if (clockState.failCounter) return 0;
   count->QuadPart = platform::ClockNowMs() * clockState.frequency / 1000;
   return 1;
 }
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-  if (clockState.failCounter) return 0;
   frequency->QuadPart = clockState.frequency;
   return 1;
 }

@@ -10,12 +10,9 @@
 
 #include <string>
 
-#include "platform_control.h"
 #include "windows_api.h"
 
 namespace {
-
-bool failReplace = false;
 
 // The directory that holds `path`.
 std::string DirectoryOf(const char* path) {
@@ -37,12 +34,9 @@ bool SyncDirectoryOf(const char* path) {
 
 extern "C" {
 
-void PlatformFailFileReplace(bool fail) { failReplace = fail; }
-
 BOOL FlushFileBuffers(HANDLE file) { return fdatasync(int(intptr_t(file))) == 0; }
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
-  if (failReplace) return 0;
   if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
     FILE* existing = fopen(to, "rb");
     if (existing) {

@@ -93,7 +93,6 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 void PlatformReset(void) {
   table = TimerTable{{}, 0, kFirstThreadTimerId, 0};
   platform::ClockReset();
-  PlatformFailFileReplace(false);
 }
 
 bool PlatformNextExpiry(int64_t* dueMs) {

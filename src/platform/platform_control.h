@@ -5,17 +5,21 @@
 
 #include <stdint.h>
 
+// Where the virtual clock starts unless told otherwise: 2026-01-01 00:00 UTC
+// in 100-ns units since 1601, the users file's units.
+constexpr uint64_t kVirtualClockStart = 134116992000000000ULL;
+
 extern "C" {
 
-// Forgets every timer and every injected failure; the clock becomes virtual
-// again at its default start (see PlatformUseVirtualClock).
+// Forgets every timer; the clock becomes virtual again at its default start
+// (see PlatformUseVirtualClock).
 void PlatformReset(void);
 
 // Real time: the wall clock and the performance counter follow the system.
 void PlatformUseRealClock(void);
 
 // Virtual time that moves only through PlatformAdvance; `wallTime` is the
-// start in 100-ns units since 1601 (0: a fixed default in the year 2026).
+// start in 100-ns units since 1601 (0: kVirtualClockStart).
 void PlatformUseVirtualClock(uint64_t wallTime);
 
 // Milliseconds on the clock in use (the timer loop's time line).
@@ -35,10 +39,8 @@ void PlatformAdvance(int64_t ms);
 // Real time: delivers every expiry that is due now; returns how many.
 int PlatformRunDueTimers(void);
 
-// Test controls of the performance counter and of file replacement.
+// The performance counter's counts per second (10,000,000 at start).
 void PlatformSetCounterFrequency(int64_t countsPerSecond);
-void PlatformFailCounter(bool fail);
-void PlatformFailFileReplace(bool fail);
 
 // How many timers are armed, and the calls made to KillTimer so far.
 int PlatformArmedTimers(void);

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "../common/failing_calls.h"
 #include "platform/platform_control.h"
 #include "plugin_fixture.h"
 #include "users_file.h"
@@ -71,8 +72,8 @@ const Fault kFaults[] = {
        }
        ASSERT_EQ(chmod(".", 0700), 0);
      }},
-    {"the swap is refused", [] { PlatformFailFileReplace(true); },
-     [] { PlatformFailFileReplace(false); }},
+    {"the swap is refused", [] { failingcalls::FailFileReplace(true); },
+     [] { failingcalls::FailFileReplace(false); }},
 };
 
 class DiskFailureTest : public ChannelTest {

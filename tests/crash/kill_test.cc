@@ -19,6 +19,7 @@
 
 #include "../common/scratch_directory.h"
 #include "data/text.h"
+#include "platform/platform_control.h"
 #include "users_file.h"
 
 namespace {
@@ -28,7 +29,6 @@ constexpr int kPlayersAtStart = 50, kPlayerPool = 500;
 constexpr int kQuestions = 20;
 constexpr int64_t kMaxKillDelayUs = 20000;  // after the driver reports that it plays
 constexpr int64_t kReadyTimeoutUs = 10000000;
-constexpr uint64_t kNewYear2026 = 134116992000000000ULL;  // in the users file's units
 
 int64_t MonotonicUs() {
   timespec now;
@@ -187,7 +187,7 @@ class KillTest : public ::testing::Test {
       snprintf(players[k].name, sizeof players[k].name, "Player%03d", k + 1);
       players[k].level = k % 10 == 0 ? 2 : 1;
       players[k].score = uint32_t(k * 37);
-      players[k].lastAnswerTime = kNewYear2026 - uint64_t(k) * 10000000;
+      players[k].lastAnswerTime = kVirtualClockStart - uint64_t(k) * 10000000;
     }
     WriteFile(kUsersFile, UsersFileText(players));
   }

@@ -6,8 +6,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr uint64_t kStartWall = 134116992000000000ull;
-
 class PlayerCommandsTest : public ChannelTest {
  protected:
   // Replaces the players and reloads; the game is not running.
@@ -33,7 +31,7 @@ class PlayerCommandsTest : public ChannelTest {
     return ChatTexts();
   }
 
-  static std::string Active() { return std::to_string(kStartWall); }
+  static std::string Active() { return std::to_string(kVirtualClockStart); }
 };
 
 TEST_F(PlayerCommandsTest, OwnScoreAndRank) {

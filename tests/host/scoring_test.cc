@@ -1,4 +1,5 @@
 // Correct answers: points, streaks, new players, the announcement and the save.
+#include "../common/failing_calls.h"
 #include "platform/platform_control.h"
 #include "plugin_fixture.h"
 
@@ -6,7 +7,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr uint64_t kStartWall = 134116992000000000ull;  // the virtual clock at load
 constexpr uint64_t kUnitsPerMs = 10000;
 
 class ScoringTest : public ChannelTest {
@@ -32,7 +32,7 @@ class ScoringTest : public ChannelTest {
     hostkit::Advance(5000);
   }
 
-  static uint64_t WallAt(int64_t ms) { return kStartWall + uint64_t(ms) * kUnitsPerMs; }
+  static uint64_t WallAt(int64_t ms) { return kVirtualClockStart + uint64_t(ms) * kUnitsPerMs; }
 
   int64_t answeredAt_ = 0;
   std::vector<hostkit::SentPacket> packets_;  // sent by the answers
@@ -56,7 +56,8 @@ TEST_F(ScoringTest, PointsByHintWithAndWithoutAnotherActivePlayer) {
   for (const Case& c : cases) {
     hostkit::Unload();
     // Bob answered at load time (active for 600 s) or a day before.
-    const uint64_t bobAnswered = c.otherActive ? kStartWall : kStartWall - 864000000000ull;
+    const uint64_t bobAnswered =
+        c.otherActive ? kVirtualClockStart : kVirtualClockStart - 864000000000ull;
     WriteFile("triviausers.txt", "Ann 1 10 0\r\nBob 1 100 " + std::to_string(bobAnswered) + "\r\n");
     Load();
     hostkit::EnterChannel(kAccount);
@@ -168,7 +169,7 @@ TEST_F(ScoringTest, TheStoredNameTakesTheAnswerersLetterCase) {
 }
 
 TEST_F(ScoringTest, RankComesFromTheScoresBeforeTheAnswer) {
-  const std::string active = std::to_string(kStartWall);
+  const std::string active = std::to_string(kVirtualClockStart);
   WriteFile("triviausers.txt", "Ann 1 10 " + active + "\r\nBob 1 8 0\r\nCid 1 6 0\r\n");
   hostkit::Unload();
   Load();
@@ -221,8 +222,9 @@ TEST_F(SaveFailureTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
   hostkit::EnterChannel(kAccount);
   hostkit::Command("trivia on");
   hostkit::Advance(5000);
-  PlatformFailFileReplace(true);
+  failingcalls::FailFileReplace(true);
   hostkit::Talk("Bob", "paris");
+  failingcalls::FailFileReplace(false);
   EXPECT_EQ(hostkit::Recorded().console.back().message, "Could not save triviausers.txt");
   EXPECT_EQ(hostkit::Recorded().console.back().colour, 4u);
   EXPECT_EQ(ReadFile("triviausers.txt"), "Ann 1 10 0\r\n");

@@ -25,7 +25,7 @@ class StateResetTest : public ChannelTest {
 
 TEST_F(StateResetTest, WhatEachEventClearsAndKeeps) {
   // Five players active since load (a skip needs three votes) and a moderator.
-  const std::string active = " 1 10 134116992000000000\r\n";
+  const std::string active = " 1 10 " + std::to_string(kVirtualClockStart) + "\r\n";
   const std::string users = "Ann" + active + "Bob" + active + "Cid" + active + "Dee" + active +
                             "Eve" + active + "Mod 2 0 0\r\n";
   struct Case {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint64_t kStartWall = 134116992000000000ull;  // the virtual clock at load
 constexpr uint64_t kUnitsPerMs = 10000, kUnitsPerSecond = 10000000;
 
 enum class Edge { kMoreThan, kAtMost, kLessThan };
@@ -55,7 +54,7 @@ class WindowEdgesTest : public ChannelTest {
   }
 
   static std::string Stamp(uint64_t wallTime) { return std::to_string(wallTime); }
-  static uint64_t WallAt(int64_t ms) { return kStartWall + uint64_t(ms) * kUnitsPerMs; }
+  static uint64_t WallAt(int64_t ms) { return kVirtualClockStart + uint64_t(ms) * kUnitsPerMs; }
 };
 
 TEST_F(WindowEdgesTest, EachRuleActsOnTheSideOfItsEdgeThatItsComparisonStates) {

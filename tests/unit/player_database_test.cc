@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/failing_calls.h"
 #include "data_fixture.h"
 
 namespace {
@@ -119,11 +120,11 @@ TEST_F(PlayerDatabaseTest, AFailedSaveLeavesThePreviousFileExactly) {
   WriteFile(kUsersFile, "Old 1 1 1\r\n");
   LoadPlayers();
   AddPlayer("New", 1, 2, 0);
-  PlatformFailFileReplace(true);
+  failingcalls::FailFileReplace(true);
   SavePlayers();
   EXPECT_EQ(ReadFile(kUsersFile), "Old 1 1 1\r\n");
   EXPECT_EQ(ReadFile("triviausers.txt.new"), "");  // removed, not left behind
-  PlatformFailFileReplace(false);
+  failingcalls::FailFileReplace(false);
   SavePlayers();
   EXPECT_EQ(ReadFile(kUsersFile), "New 1 2 0\r\nOld 1 1 1\r\n");
 }

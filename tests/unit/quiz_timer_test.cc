@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/failing_calls.h"
 #include "game/game_state.h"
 #include "platform/platform_control.h"
 
@@ -17,7 +18,10 @@ class QuizTimerTest : public ::testing::Test {
     game = GameState();
     BindQuizTimer(&window);
   }
-  void TearDown() override { PlatformReset(); }
+  void TearDown() override {
+    failingcalls::FailCounter(false);
+    PlatformReset();
+  }
 };
 
 TEST_F(QuizTimerTest, ReArmingReplacesTheTimerAndRestartsItsCountdown) {
@@ -61,7 +65,7 @@ TEST_F(QuizTimerTest, NowMsTruncatesTheCounter) {
 }
 
 TEST_F(QuizTimerTest, WithoutACounterNowMsFollowsTheWallClock) {
-  PlatformFailCounter(true);
+  failingcalls::FailCounter(true);
   const MonotonicMs before = NowMs();
   PlatformAdvance(120001);
   EXPECT_EQ(NowMs() - before, 120001);
