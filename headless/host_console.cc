@@ -5,6 +5,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "host/console_colours.h"
+
 namespace bncs {
 
 namespace {
@@ -17,16 +19,16 @@ constexpr char kYellow[] = "\033[33m";
 constexpr char kRed[] = "\033[31m";
 constexpr char kBold[] = "\033[1m";
 
-// The plug-in's colour codes: start-up, counts, notices, game status.
+// The plug-in's console colours, as this host shows them.
 const char* PluginColour(uint32_t code) {
   switch (code) {
-    case 1:
+    case kColourStartUp:
       return kGreen;
-    case 3:
+    case kColourCount:
       return kCyan;
-    case 4:
+    case kColourNotice:
       return kYellow;
-    case 7:
+    case kColourStatus:
       return kBold;
   }
   return kPlain;

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "host/console_colours.h"
 #include "host_kit.h"
 
 namespace {
@@ -44,17 +45,17 @@ const char* KindPrefix(Shown kind) {
   }
 }
 
-// The host's console colour codes, as this terminal shows them.
+// The plug-in's console colours, as this terminal shows them.
 const char* ConsoleStyle(uint32_t colour) {
   switch (colour) {
-    case 1:
-      return "\033[34m";  // start-up and loading
-    case 3:
-      return "\033[32m";  // loaded counts
-    case 4:
-      return "\033[33m";  // notices and refusals
-    case 7:
-      return "\033[35m";  // game status
+    case kColourStartUp:
+      return "\033[34m";
+    case kColourCount:
+      return "\033[32m";
+    case kColourNotice:
+      return "\033[33m";
+    case kColourStatus:
+      return "\033[35m";
     default:
       return "";
   }

@@ -56,7 +56,7 @@ bool WithinIdleStopPause() { return NowWallTime() - game.lastIdleStop <= kAfterI
 
 void OnEnterChat() {
   if (!game.modeOn) return;
-  PrintConsole(7, "Game starting in 12 seconds...");
+  PrintConsole(kColourStatus, "Game starting in 12 seconds...");
   StartGame(kStartMs);
 }
 
@@ -71,7 +71,7 @@ void OnJoin() {
   if (game.timerRunning || !game.ownNameMatches || !game.modeRandom) return;
   if (game.oddsDenominator == 0 || uint32_t(Rand15()) % game.oddsDenominator != 1) return;
   if (WithinIdleStopPause()) return;
-  PrintConsole(7, "Game auto-starting in 5 seconds...");
+  PrintConsole(kColourStatus, "Game auto-starting in 5 seconds...");
   if (game.oddsDenominator < kOddsLimit) ++game.oddsDenominator;
   StartGame(kCommandStartMs);
 }

@@ -18,7 +18,7 @@ bool Ask() {
   int32_t number = 0;
   const QuestionRecord* question = PickQuestion(&number);
   if (!question) {
-    PrintConsole(4, "No trivia questions loaded");
+    PrintConsole(kColourNotice, "No trivia questions loaded");
     game.tick = kAskStep;  // should the timer outlive the stop, it only tries again
     StopTimer();
     return false;

@@ -11,40 +11,40 @@ namespace {
 constexpr char kCommand[] = "trivia ";  // the word and one blank
 
 void TurnOn() {
-  if (game.modeOn) return PrintConsole(4, "Trivia is already on");
+  if (game.modeOn) return PrintConsole(kColourNotice, "Trivia is already on");
   game.modeAuto = false;
   game.modeRandom = false;
   StopTimer();
   game.modeOn = true;
   StartGame(kCommandStartMs);
-  PrintConsole(7, "Trivia activated. Game starting in 5 seconds...");
+  PrintConsole(kColourStatus, "Trivia activated. Game starting in 5 seconds...");
 }
 
 void TurnOff() {
   if (!game.modeOn && !game.modeAuto && !game.modeRandom)
-    return PrintConsole(4, "Trivia is already off");
+    return PrintConsole(kColourNotice, "Trivia is already off");
   game.modeAuto = false;
   game.modeOn = false;
   game.modeRandom = false;
   StopTimer();
-  PrintConsole(7, "Trivia deactivated");
+  PrintConsole(kColourStatus, "Trivia deactivated");
 }
 
 void TurnAuto() {
-  if (game.modeAuto) return PrintConsole(4, "Trivia is already on auto");
+  if (game.modeAuto) return PrintConsole(kColourNotice, "Trivia is already on auto");
   game.modeOn = false;
   game.modeAuto = true;
   game.modeRandom = false;
-  PrintConsole(7, "Trivia is now phrase-triggered");
+  PrintConsole(kColourStatus, "Trivia is now phrase-triggered");
 }
 
 void TurnRandom() {
-  if (game.modeRandom) return PrintConsole(4, "Trivia is already on random");
+  if (game.modeRandom) return PrintConsole(kColourNotice, "Trivia is already on random");
   game.modeOn = false;
   game.modeAuto = true;
   game.modeRandom = true;
   game.oddsDenominator = kOddsStart;
-  PrintConsole(7, "Trivia is now phrase-triggered and random");
+  PrintConsole(kColourStatus, "Trivia is now phrase-triggered and random");
 }
 
 }  // namespace
@@ -61,6 +61,6 @@ int32_t OnCommand(const char* text, uint32_t, uint32_t) {
   else if (EqualsIgnoreCase(argument, "random"))
     TurnRandom();
   else
-    PrintConsole(4, "The syntax of this command is: /trivia <on/off/auto/random>");
+    PrintConsole(kColourNotice, "The syntax of this command is: /trivia <on/off/auto/random>");
   return 1;
 }

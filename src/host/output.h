@@ -6,11 +6,14 @@
 
 #include <stdint.h>
 
+#include "host/console_colours.h"
+
 #define QL_PRINTF(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
 
 constexpr uint32_t kConsoleTextSize = 512;  // 511 characters, prefix and CR LF included
 
-// "[Quizlark] text" and CR LF on the host's console, in the given colour.
+// "[Quizlark] text" and CR LF on the host's console, in one of the colours
+// of console_colours.h.
 void PrintConsole(uint32_t colour, const char* format, ...) QL_PRINTF(2, 3);
 
 // A chat line, formatted.

@@ -42,8 +42,9 @@ int32_t StartUp() {
   if (const auto questions = LoadQuestions())
     PrintConsole(3, "Trivia loaded (%d questions)", *questions);
   game.lastLeaderAnnouncement = NowWallTime();
-  PrintConsole(1, "Thank you for using Quizlark by Torvane!");
-  PrintConsole(4, "If you are connected to Battle.net, you should rejoin the channel now");
+  PrintConsole(kColourStartUp, "Thank you for using Quizlark by Torvane!");
+  PrintConsole(kColourNotice,
+               "If you are connected to Battle.net, you should rejoin the channel now");
   return 1;
 }
 
