@@ -5,9 +5,12 @@
 // its records.
 #pragma once
 
+#include <assert.h>
 #include <stdint.h>
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 template <typename Record>
 struct RecordList {
@@ -88,8 +91,11 @@ void Clear(RecordList<Record>& list) {
   list = RecordList<Record>();
 }
 
+// Starts a walk. The cursor is at the end between walks, so a walk that
+// starts while it is not is one nested in another, which would end both.
 template <typename Record>
 void Rewind(RecordList<Record>& list) {
+  assert(!list.cursor && "walks of one list never nest");
   list.cursor = list.first;
 }
 
@@ -113,11 +119,22 @@ int32_t Count(const RecordList<Record>& list) {
   return list.count;
 }
 
+// Whether no record is in the list twice. For asserts only: it copies and
+// sorts the references.
+template <typename Record>
+bool EachRecordOnce(const RecordList<Record>& list) {
+  std::vector<const Record*> items;
+  for (auto* node = list.first; node; node = node->next) items.push_back(node->item);
+  std::sort(items.begin(), items.end());
+  return std::adjacent_find(items.begin(), items.end()) == items.end();
+}
+
 // Removes and frees every record, front first. Each record is in the list
 // once, so unlinking the front node is the removal; one walk in all, where
 // removing by identity would search the rest of the list for every record.
 template <typename Record, typename FreeRecord>
 void DiscardAll(RecordList<Record>& list, FreeRecord freeRecord) {
+  assert(EachRecordOnce(list) && "a record is in its list once");
   while (auto* node = list.first) {
     list.first = node->next;
     --list.count;

@@ -112,4 +112,29 @@ TEST(RecordListTest, NodesOfRemovedRecordsServeLaterPushes) {
   EXPECT_EQ(list.blocks, nullptr);
 }
 
+// The list's invariants are asserted in builds with asserts (a Debug build).
+#ifndef NDEBUG
+TEST(RecordListDeathTest, AWalkInsideAWalkOfTheSameListStops) {
+  int x = 1, y = 2;
+  RecordList<int> list;
+  PushFront(list, &x);
+  PushFront(list, &y);
+  RecordList<int> other;
+  PushFront(other, &x);
+  ForEach(list, [&](int*) { ForEach(other, [](int*) {}); });  // another list may be walked
+  EXPECT_DEATH(ForEach(list, [&](int*) { ForEach(list, [](int*) {}); }), "never nest");
+  Clear(list);
+  Clear(other);
+}
+
+TEST(RecordListDeathTest, DiscardingARecordListedTwiceStops) {
+  int x = 1;
+  RecordList<int> list;
+  PushFront(list, &x);
+  PushFront(list, &x);
+  EXPECT_DEATH(DiscardAll(list, [](int*) {}), "in its list once");
+  Clear(list);
+}
+#endif
+
 }  // namespace
