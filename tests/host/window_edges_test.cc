@@ -160,4 +160,17 @@ TEST_F(WindowEdgesTest, EachRuleActsOnTheSideOfItsEdgeThatItsComparisonStates) {
   }
 }
 
+// A stamp later than now counts as long past: the unsigned difference is huge.
+TEST_F(WindowEdgesTest, AnAnswerTimeLaterThanNowIsLongPast) {
+  const std::string later = Stamp(WallAt(5000 + 12000) + 1);  // after the vote and the answer
+  ReloadWith("Ann 1 10 0\r\nBob 1 100 " + later + "\r\nCid 1 1 " + later + "\r\n");
+  OpenQuestion();
+  EXPECT_TRUE(Skipped("Cid"));  // nobody active: one vote skips
+  hostkit::Advance(12000);
+  fakelibc::ScriptRand({0});
+  Answered("Ann", "paris");
+  EXPECT_EQ(ChatTexts().at(0),
+            "/me EXCELLENT, Ann! The answer was: Paris (Points: 3 Score: 13 Rank: #2)");
+}
+
 }  // namespace
