@@ -74,7 +74,9 @@ TEST_F(QuizTimerTest, WithoutACounterNowMsFollowsTheWallClock) {
 
 TEST_F(QuizTimerTest, WallTimeCountsHundredNanosecondUnitsSince1601) {
   const WallTime start = NowWallTime();
-  EXPECT_EQ(start, 134116992000000000ull);  // the virtual clock starts on 2026-01-01
+  EXPECT_EQ(start, kVirtualClockStart);
+  // 2026-01-01 is 425 years after 1601-01-01, 103 of them leap years.
+  EXPECT_EQ(kVirtualClockStart, (425ull * 365 + 103) * 86400 * 10000000);
   PlatformAdvance(1500);
   EXPECT_EQ(NowWallTime() - start, 15000000ull);
 }
