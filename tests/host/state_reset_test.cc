@@ -31,7 +31,7 @@ TEST_F(StateResetTest, WhatEachEventClearsAndKeeps) {
   struct Case {
     const char* event;
     std::function<void()> happen;  // while a question is open; ends with the next one open
-    int votesKept;                 // of the two cast before it
+    int votesKept;                 // Ann's vote, and any the event itself cast
     std::string annsNextAnswer;    // tells her streak and her score
   } cases[] = {
       {"time-out: streaks and votes cleared, scores kept", [] { hostkit::Advance(48000 + 18000); },
