@@ -23,7 +23,8 @@ bool Ask() {
     StopTimer();
     return false;
   }
-  PrintConsole(7, "Asking question %d/%d...", int(number), int(Count(questionBank.list)));
+  PrintConsole(kColourStatus, "Asking question %d/%d...", int(number),
+               int(Count(questionBank.list)));
   CopyText(game.currentQuestion, sizeof game.currentQuestion, question->question);
   CopyText(game.currentAnswer, sizeof game.currentAnswer, question->answer);
   MakeHintMask(game.currentAnswer, game.hintMask);

@@ -181,7 +181,7 @@ void HandleCorrectAnswer(const char* account) {
   const char* scored = IsStorableName(account) ? account : "";
   const ScoreResult result = ScoreAnswer(scored, PointsForHints(HintsShown()), NowWallTime());
   Announce(scored, result);
-  if (!SavePlayers()) PrintConsole(4, "Could not save triviausers.txt");
+  if (!SavePlayers()) PrintConsole(kColourNotice, "Could not save triviausers.txt");
   RecomputeRanks();
   UpdateProfile();
   NextQuestion();

@@ -34,13 +34,14 @@ int32_t StartUp() {
   CreatePlayerDatabase();
   srand(unsigned(time(nullptr)));
   SeedGenerator();
-  PrintConsole(1, "Loading config ...");
+  PrintConsole(kColourStartUp, "Loading config ...");
   LoadConfig();
-  PrintConsole(1, "Loading database ...");
-  if (const auto players = LoadPlayers()) PrintConsole(3, "Database loaded (%d users)", *players);
-  PrintConsole(1, "Loading trivia questions ...");
+  PrintConsole(kColourStartUp, "Loading database ...");
+  if (const auto players = LoadPlayers())
+    PrintConsole(kColourCount, "Database loaded (%d users)", *players);
+  PrintConsole(kColourStartUp, "Loading trivia questions ...");
   if (const auto questions = LoadQuestions())
-    PrintConsole(3, "Trivia loaded (%d questions)", *questions);
+    PrintConsole(kColourCount, "Trivia loaded (%d questions)", *questions);
   game.lastLeaderAnnouncement = NowWallTime();
   PrintConsole(kColourStartUp, "Thank you for using Quizlark by Torvane!");
   PrintConsole(kColourNotice,
