@@ -119,6 +119,12 @@ TEST(FloodRulesTest, TheServerRefusesATotalThatReachesTheQuota) {
         {Talk(40), 3, false, false, quota},  // 8
         {Talk(41), 4, false, true, quota}},  // 10
        "refused lines count");
+  // The disconnect comes at a total of 10, not one before.
+  Play({{Talk(160), 0, true, false, {}},      // 4
+        {Talk(160), 0, false, false, quota},  // 8
+        {Talk(1), 1, false, false, quota},    // 9
+        {Talk(1), 1, false, true, quota}},    // 10
+       "the disconnect");
   // A line over the longest is refused without a charge.
   Play({{Talk(160), 0, true, false, {}},
         {Talk(201), 0, false, false, {bncs::kLineTooLong}},
