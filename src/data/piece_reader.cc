@@ -46,7 +46,20 @@ bool OpenPieces(PieceReader* reader, const char* path) {
   reader->file = fopen(path, "rb");
   reader->begin = reader->end = reader->nulFree = 0;
   reader->atEnd = false;
-  return reader->file != nullptr;
+  reader->mark = ByteOrderMark::kNone;
+  if (!reader->file) return false;
+  Fill(reader, 3);
+  const auto* start = reinterpret_cast<const unsigned char*>(reader->buffer);
+  const size_t read = reader->end;
+  if (read >= 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF) {
+    reader->mark = ByteOrderMark::kUtf8;
+    reader->begin = 3;
+  } else if (read >= 2 && start[0] == 0xFF && start[1] == 0xFE) {
+    reader->mark = ByteOrderMark::kUtf16LittleEndian;
+  } else if (read >= 2 && start[0] == 0xFE && start[1] == 0xFF) {
+    reader->mark = ByteOrderMark::kUtf16BigEndian;
+  }
+  return true;
 }
 
 bool NextPieceView(PieceReader* reader, size_t capacity, PieceView* piece) {

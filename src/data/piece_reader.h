@@ -9,10 +9,16 @@
 
 constexpr size_t kPieceReaderBufferSize = 65536;  // more than any piece
 
+// What the first bytes of a file said of its encoding. Windows editors begin
+// a UTF-8 file with a byte-order mark; left in, it would become part of the
+// first player's name, the first question or the first key.
+enum class ByteOrderMark { kNone, kUtf8, kUtf16LittleEndian, kUtf16BigEndian };
+
 struct PieceReader {
   FILE* file;
-  size_t begin, end;  // the unread part of the buffer
-  size_t nulFree;     // no NUL from `begin` to here; here a NUL, or `end`
+  ByteOrderMark mark;  // a UTF-8 mark is skipped; a UTF-16 one is only named
+  size_t begin, end;   // the unread part of the buffer
+  size_t nulFree;      // no NUL from `begin` to here; here a NUL, or `end`
   bool atEnd;
   char buffer[kPieceReaderBufferSize];
 };
@@ -27,7 +33,8 @@ struct PieceView {
   bool lineFeed;
 };
 
-// Opens the file for reading; false when it cannot be opened.
+// Opens the file for reading, past a UTF-8 byte-order mark; false when it
+// cannot be opened.
 bool OpenPieces(PieceReader* reader, const char* path);
 
 // The next piece of at most `capacity` - 1 characters, its line feed

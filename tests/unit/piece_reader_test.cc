@@ -97,4 +97,51 @@ TEST(PieceReaderTest, TellsHowMuchOfEachPieceComesBeforeANul) {
   EXPECT_EQ(lengths, expected);
 }
 
+// A UTF-8 byte-order mark at the start, as Windows Notepad writes one, is
+// not part of the first piece; anywhere else, and a UTF-16 mark, is text.
+TEST(PieceReaderTest, SkipsAUtf8ByteOrderMarkAtTheStartOnly) {
+  ScratchDirectory directory;
+  struct MarkCase {
+    const char* what;
+    std::string file;
+    ByteOrderMark mark;
+    std::vector<std::string> pieces;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const MarkCase cases[] = {
+      {"a mark before the first line",
+       bom + "Ann 1 40\r\nBob 1 3\r\n",
+       ByteOrderMark::kUtf8,
+       {"Ann 1 40\n", "Bob 1 3\n"}},
+      {"a mark and nothing else", bom, ByteOrderMark::kUtf8, {}},
+      {"a mark in the middle stays",
+       "a\n" + bom + "b\n",
+       ByteOrderMark::kNone,
+       {"a\n", bom + "b\n"}},
+      {"two bytes of a mark are text", "\xEF\xBB", ByteOrderMark::kNone, {"\xEF\xBB"}},
+      {"UTF-16 is named, not skipped",
+       std::string("\xFF\xFEq\0", 4),
+       ByteOrderMark::kUtf16LittleEndian,
+       {std::string("\xFF\xFEq\0", 4)}},
+      {"UTF-16 big-endian",
+       std::string("\xFE\xFF\0q", 4),
+       ByteOrderMark::kUtf16BigEndian,
+       {std::string("\xFE\xFF\0q", 4)}},
+  };
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("pieces.txt", c.file);
+    PieceReader* reader = new PieceReader;
+    ASSERT_TRUE(OpenPieces(reader, "pieces.txt"));
+    EXPECT_EQ(reader->mark, c.mark);
+    std::vector<std::string> pieces;
+    char piece[512];
+    for (long length; (length = NextPiece(reader, piece, sizeof piece)) >= 0;)
+      pieces.push_back(std::string(piece, size_t(length)));
+    ClosePieces(reader);
+    delete reader;
+    EXPECT_EQ(pieces, c.pieces);
+  }
+}
+
 }  // namespace
