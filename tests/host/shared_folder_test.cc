@@ -140,6 +140,9 @@ TEST_F(SharedFolderTest, HeldWhileLoadedAndFreeAfterUnload) {
     FolderHolder second("");
     EXPECT_FALSE(second.took());
   }
+  // A save leaves the lock as it was, held once.
+  EXPECT_EQ(AnswerNextQuestion(), Lines());
+  EXPECT_EQ(AnswerNextQuestion(), Lines());
   hostkit::Unload();
   FolderHolder afterUnload("");
   EXPECT_TRUE(afterUnload.took());
