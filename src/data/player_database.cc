@@ -185,10 +185,7 @@ bool WritePlayersFile(const char* path) {
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created == INVALID_HANDLE_VALUE) return false;
   FILE* file = StreamOn(created, "wb");
-  if (!file) {
-    CloseHandle(created);
-    return false;
-  }
+  if (!file) return false;
   size_t used = 0;
   bool written = true;
   ForEach(playerDatabase.list, [&](UserRecord* record) {
