@@ -107,6 +107,7 @@ TEST(GiveAwayTest, HintsWhereAQuestionWantsAPersonByASurnameAlone) {
       {"Who was the first woman to fly solo across the Atlantic?", "Earhart", true},
       {"Who was the first woman to fly solo across the Atlantic?", "Amelia Earhart", false},
       {"Which actor played Neo in The Matrix?", "reeves", false},
+      {"Who was the first prime minister of Israel?", "Ben-Gurion", true},
       // The calling as the fourth word after "Which", and as the fifth.
       {"Which Oscar-winning American film actor played Neo?", "Reeves", true},
       {"Which Oscar-winning American silent film actor played the Tramp?", "Chaplin", false},
