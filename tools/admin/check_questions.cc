@@ -10,19 +10,24 @@
 
 namespace {
 
+struct Piece {
+  std::string text;
+  PieceFindings findings;
+};
+
 struct CheckCounts {
   int skipped = 0, warnings = 0;
 };
 
 // Says what became of one line of the file, judged piece by piece.
-void ReportLine(long number, const std::vector<PieceFindings>& pieces, CheckCounts* counts,
+void ReportLine(long number, const std::vector<Piece>& pieces, CheckCounts* counts,
                 std::ostream& out) {
   const bool cut = pieces.size() > 1;
   if (cut)
     out << "line " << number << ": line longer than " << kQuestionPieceSize - 1
         << " characters: cut into " << pieces.size() << " pieces\n";
   for (size_t at = 0; at < pieces.size(); ++at) {
-    const PieceFindings& piece = pieces[at];
+    const PieceFindings& piece = pieces[at].findings;
     const std::string where = PieceName(number, at, cut);
     if (!piece.accepted) {
       out << where << ": skipped: " << piece.skipReason << "\n";
@@ -37,17 +42,19 @@ void ReportLine(long number, const std::vector<PieceFindings>& pieces, CheckCoun
       for (const std::string& warning : *list) out << where << ": warning: " << warning << "\n";
       counts->warnings += int(list->size());
     }
+    for (const GiveAwayFinding& finding : piece.giveAways)
+      out << where << ": warning: " << finding.text << "\n";
+    counts->warnings += int(piece.giveAways.size());
   }
 }
 
-}  // namespace
-
-int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err) {
+// Reads the file piece by piece, as the plug-in does, and hands each line's
+// pieces, judged, to `report`.
+template <typename Report>
+int JudgeLines(const std::string& path, std::ostream& err, QuestionJudge* judge, Report report) {
   auto reader = std::make_unique<PieceReader>();
   if (!OpenInput(reader.get(), path, err)) return kExitFile;
-  QuestionJudge judge;
-  CheckCounts counts;
-  std::vector<PieceFindings> pieces;  // of the line being read
+  std::vector<Piece> pieces;  // of the line being read
   long number = 1;
   char piece[kQuestionPieceSize];
   long length;
@@ -58,18 +65,51 @@ int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err
     const bool bareLineFeed = !pieces.empty() && length == 1 && lineEnds;
     if (!bareLineFeed)
       pieces.push_back(
-          judge.Judge(piece, size_t(length), PieceName(number, pieces.size(), !pieces.empty())));
+          {std::string(piece, size_t(length)),
+           judge->Judge(piece, size_t(length), PieceName(number, pieces.size(), !pieces.empty()))});
     if (lineEnds) {
-      ReportLine(number++, pieces, &counts, out);
+      report(number++, pieces);
       pieces.clear();
     }
   }
-  if (!pieces.empty()) ReportLine(number, pieces, &counts, out);
-  if (!CloseInput(reader.get(), path, err)) return kExitFile;
+  if (!pieces.empty()) report(number, pieces);
+  return CloseInput(reader.get(), path, err) ? kExitOk : kExitFile;
+}
+
+}  // namespace
+
+int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err) {
+  QuestionJudge judge;
+  CheckCounts counts;
+  const int status =
+      JudgeLines(path, err, &judge, [&](long number, const std::vector<Piece>& pieces) {
+        ReportLine(number, pieces, &counts, out);
+      });
+  if (status != kExitOk) return status;
   out << counts.skipped << " skipped, " << counts.warnings
       << (counts.warnings == 1 ? " warning\n" : " warnings\n");
   out << "Trivia loaded (" << judge.accepted() << " questions)\n";
   return counts.skipped ? kExitFindings : kExitOk;
+}
+
+int ListGiveAways(const std::string& path, GiveAway kind, std::ostream& out, std::ostream& err) {
+  QuestionJudge judge;
+  int listed = 0;
+  const int status =
+      JudgeLines(path, err, &judge, [&](long number, const std::vector<Piece>& pieces) {
+        for (size_t at = 0; at < pieces.size(); ++at)
+          for (const GiveAwayFinding& finding : pieces[at].findings.giveAways) {
+            if (finding.kind != kind) continue;
+            std::string text = pieces[at].text;
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            out << PieceName(number, at, pieces.size() > 1) << ": " << Quoted(text) << ": "
+                << finding.text << "\n";
+            ++listed;
+          }
+      });
+  if (status != kExitOk) return status;
+  out << listed << (listed == 1 ? " question\n" : " questions\n");
+  return kExitOk;
 }
 
 bool CountLoadedQuestions(const std::string& path, int32_t* count) {

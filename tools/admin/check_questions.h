@@ -8,8 +8,14 @@
 #include <ostream>
 #include <string>
 
+#include "give_away.h"
+
 // Returns kExitFindings when the loader would skip any line.
 int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err);
+
+// check-questions FILE --list-KIND: only the questions with a finding of
+// that kind, each with its text and the finding, and their count.
+int ListGiveAways(const std::string& path, GiveAway kind, std::ostream& out, std::ostream& err);
 
 // The number of questions the plug-in loads from the file; false when it
 // cannot be read.

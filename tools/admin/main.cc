@@ -25,6 +25,7 @@ using Arguments = std::vector<std::string>;
 
 const char kUsage[] =
     "usage: quizlark-admin check-questions FILE\n"
+    "       quizlark-admin check-questions FILE --list-give-away|--list-chatter|--list-surname\n"
     "       quizlark-admin check-users FILE\n"
     "       quizlark-admin import csv|star|blocks|bsd IN OUT [--force] [--in-place]\n"
     "       quizlark-admin players FILE list\n"
@@ -55,8 +56,11 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"check-questions", 1, 1, "",
-     [](const Arguments& args, const Options&) {
+    {"check-questions", 1, 1, "--list-give-away --list-chatter --list-surname",
+     [](const Arguments& args, const Options& options) {
+       for (const GiveAway kind : {GiveAway::kQuestionWord, GiveAway::kChatter, GiveAway::kSurname})
+         if (options.list == GiveAwayName(kind))
+           return ListGiveAways(args[0], kind, std::cout, std::cerr);
        return CheckQuestions(args[0], std::cout, std::cerr);
      }},
     {"check-users", 1, 1, "",

@@ -28,6 +28,8 @@ bool TakeOptions(std::vector<std::string>* args, const std::string& allowed, Opt
       options->inPlace = true;
     } else if (arg == "--yes") {
       options->yes = true;
+    } else if (arg.compare(0, 7, "--list-") == 0) {
+      options->list = arg.substr(7);
     } else if (arg == "--backups") {
       if (at + 1 == args->size() || !ParseBackups((*args)[at + 1], &options->backups)) {
         err << "quizlark-admin: --backups takes a count from 1 to " << kMostBackups << "\n";

@@ -13,6 +13,7 @@ struct Options {
   bool inPlace = false;  // import: OUT may be IN
   bool yes = false;      // players: do what cannot be undone without asking
   int backups = kDefaultBackups;
+  std::string list;  // check-questions --list-KIND: the kind of finding listed alone
 };
 
 // Takes the options named in `allowed` ("--force --backups") out of `args`,

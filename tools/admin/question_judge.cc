@@ -103,10 +103,15 @@ std::string PartsCaution(const std::string& question) {
 }  // namespace
 
 bool WinsAgainst(const std::string& guess, const std::string& answer) {
+  return WinsAgainst(std::vector<std::string>{guess}, answer).front();
+}
+
+std::vector<bool> WinsAgainst(const std::vector<std::string>& guesses, const std::string& answer) {
   // The plug-in's own test, against an answer set for it alone.
   const GameState saved = game;
   CopyText(game.currentAnswer, sizeof game.currentAnswer, answer.c_str());
-  const bool wins = IsCorrectAnswer(guess.c_str());
+  std::vector<bool> wins;
+  for (const std::string& guess : guesses) wins.push_back(IsCorrectAnswer(guess.c_str()));
   game = saved;
   return wins;
 }
@@ -166,6 +171,10 @@ PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::
   const std::string inParts =
       PartsCaution(std::string(parts.question, size_t(parts.questionLength)));
   if (!inParts.empty()) caution(inParts);
+  // An answer with no letters or digits is won by any short line, as said.
+  if (letters > 0)
+    findings.giveAways =
+        FindGiveAways(std::string(parts.question, size_t(parts.questionLength)), answer);
 
   const std::string question = FoldedQuestion(parts.question, parts.questionLength);
   const std::string answerKey = AnswerKey(normalized);

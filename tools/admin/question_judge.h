@@ -10,12 +10,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "give_away.h"
+
 struct PieceFindings {
   bool accepted = false;
   std::string skipReason;  // when not accepted
   // When accepted: what makes the question play badly (an import leaves it
   // out), and what makes it play loosely (an import keeps it and says so).
   std::vector<std::string> warnings, cautions;
+  // When accepted: the lines of chat the matching takes for the answer, or
+  // the natural answer it refuses; cautions too.
+  std::vector<GiveAwayFinding> giveAways;
 };
 
 class QuestionJudge {
@@ -40,3 +45,5 @@ inline std::string Quoted(const std::string& text) { return Quoted(text.data(), 
 
 // Whether the plug-in takes `guess` as the answer `answer`.
 bool WinsAgainst(const std::string& guess, const std::string& answer);
+// The same for many guesses, in their order.
+std::vector<bool> WinsAgainst(const std::vector<std::string>& guesses, const std::string& answer);
