@@ -257,7 +257,6 @@ bool ReadHistory(const std::string& path, const std::function<void(const History
   std::string line;  // a line that runs over a chunk's end
   bool overlong = false;
   HistoryEvent event;
-  WallTime latest = 0;
   auto take = [&](const char* begin, const char* end) {
     ++reading->lines;
     if (reading->lines == 1 && end - begin >= 3 && memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
@@ -270,9 +269,6 @@ bool ReadHistory(const std::string& path, const std::function<void(const History
     switch (verdict) {
       case LineVerdict::kEvent:
         ++reading->events;
-        if (event.time < latest && reading->outOfOrder++ == 0)
-          reading->firstOutOfOrder = reading->lines;
-        if (event.time > latest) latest = event.time;
         each(event);
         break;
       case LineVerdict::kNotAnEvent:
@@ -344,10 +340,5 @@ std::vector<std::string> ReadingWarnings(const std::string& path, const HistoryR
   if (r.laterVersions)
     warnings.push_back(path + ": " + count(r.laterVersions, "event", "events") +
                        " of a later format version; kept and skipped");
-  if (r.outOfOrder)
-    warnings.push_back(path + ": " + count(r.outOfOrder, "event is", "events are") +
-                       " earlier than the event before (the first is line " +
-                       std::to_string(r.firstOutOfOrder) +
-                       "; was the clock set back?); each counts at its own time");
   return warnings;
 }

@@ -79,8 +79,7 @@ struct HistoryReading {
   long unknownKinds = 0;
   std::string firstUnknownKind;
   long laterVersions = 0;
-  long outOfOrder = 0, firstOutOfOrder = 0;  // earlier than the event before
-  bool tornLastLine = false;                 // no line feed at the end
+  bool tornLastLine = false;  // no line feed at the end
 };
 
 // Streams the events of `path` to `each`, in file order, in memory bounded

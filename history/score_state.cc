@@ -90,6 +90,9 @@ std::vector<HistoryEvent> ScoreChanges(const ScoreState& state, const std::vecto
     }
     events.push_back(event);
   }
+  // Answers in the order they were given, so the file stays in time order.
+  std::stable_sort(events.begin(), events.end(),
+                   [](const HistoryEvent& a, const HistoryEvent& b) { return a.time < b.time; });
   // Players gone from the file, in a fixed order.
   std::vector<const HeldScore*> gone;
   for (const auto& [key, held] : state)

@@ -198,8 +198,6 @@ TEST_F(HistoryFileTest, ReaderSkipsWhatIsNotAnEventAndSaysSoOnce) {
                 "h.jsonl: 1 event of kinds this version does not know (the first is "
                 "'confetti'); kept and skipped",
                 "h.jsonl: 1 event of a later format version; kept and skipped",
-                "h.jsonl: 1 event is earlier than the event before (the first is line 4; was "
-                "the clock set back?); each counts at its own time",
             }));
 }
 

@@ -12,6 +12,7 @@
 #include "check_questions.h"
 #include "check_users.h"
 #include "exit_status.h"
+#include "history_command.h"
 #include "import_command.h"
 #include "leaderboard.h"
 #include "options.h"
@@ -35,6 +36,7 @@ const char kUsage[] =
     "       quizlark-admin players FILE remove NAME [--yes]\n"
     "       quizlark-admin players FILE reset-scores [--yes]\n"
     "       quizlark-admin leaderboard FILE [--html OUT] [--json OUT]\n"
+    "       quizlark-admin history record USERS [--history FILE]\n"
     "       quizlark-admin packs combine OUT PACK... [--force]\n"
     "       quizlark-admin --version\n"
     "A command that rewrites a file keeps the old one as FILE.bak.1, older\n"
@@ -80,6 +82,10 @@ const Command kCommands[] = {
        if (args[0] != "combine") return UnknownCommand();
        return CombinePacks(args[1], Arguments(args.begin() + 2, args.end()), options, std::cout,
                            std::cerr);
+     }},
+    {"history", 2, 4, "",
+     [](const Arguments& args, const Options&) {
+       return RecordHistory(args, std::cout, std::cerr);
      }},
     {"leaderboard", 3, 5, "",
      [](const Arguments& args, const Options&) {

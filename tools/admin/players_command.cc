@@ -8,6 +8,7 @@
 #include "check_users.h"
 #include "data/text.h"
 #include "exit_status.h"
+#include "history_command.h"
 #include "leaderboard.h"
 #include "users_file.h"
 #include "wall_date.h"
@@ -251,7 +252,12 @@ int ManagePlayers(const std::vector<std::string>& args, const Options& options, 
     UsersFile file;
     if (!ReadUsersFile(args[0], &file, err)) return kExitFile;
     const Run run{options, in, inIsTerminal, out, err};
-    return command.run(file, Arguments(args.begin() + 2, args.end()), run);
+    std::vector<FileScore> before;
+    ReadFileScores(args[0], &before);
+    const Arguments commandArgs(args.begin() + 1, args.end());
+    const int status = command.run(file, Arguments(args.begin() + 2, args.end()), run);
+    if (status == kExitOk) NotePlayersChange(args[0], before, commandArgs, err);
+    return status;
   }
   err << "quizlark-admin: unknown players command '" << args[1]
       << "' (list, set-level, rename, merge, remove, reset-scores)\n";
