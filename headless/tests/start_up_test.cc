@@ -39,31 +39,36 @@ class StartUpTest : public LiveTest {
 
 TEST_F(StartUpTest, SaysWhatThePluginWillFindAndWhatToDoAboutEachMissingFile) {
   const std::string shipped = std::string(QUIZLARK_BUILD_DIR) + "/examples/triviaquestions.txt";
+  const std::string named =
+      "[host] quizlark.cfg names the account QuizBot: phrase-triggered games start when a player "
+      "says \"trivia\"";
+  const std::string unnamed =
+      "[host] quizlark.cfg names no account, so games start only with /trivia on: write "
+      "name=QuizBot in DIR/quizlark.cfg (quizlark-admin check-config shows how each line is read)";
+  const std::string mode =
+      "[host] mode: phrase-triggered, the plug-in's mode at start-up (/trivia on plays "
+      "continuously)";
+  const std::string none = "[host] loaded 0 questions and 0 players";
+  const std::string noneAccepted =
+      "[host] triviaquestions.txt holds no question the plug-in accepts: quizlark-admin "
+      "check-questions DIR/triviaquestions.txt says why";
   struct Case {
     const char* what;
     const char* config;              // nullptr: no quizlark.cfg
     const char* questions;           // nullptr: no triviaquestions.txt
     const char* users;               // nullptr: no triviausers.txt
-    std::vector<std::string> lines;  // after "working in DIR", with DIR for the folder
+    std::vector<std::string> lines;  // the whole summary, with DIR for the folder
   } cases[] = {
       {"all three, the name right",
        "name=quizbot\r\n",
        "What is the capital of France?*Paris\r\nWhat is the capital of Italy?*Rome\r\n",
        "Ann 1 40 0\r\nBob 2 3 0\r\n",
-       {"[host] quizlark.cfg names the account QuizBot: phrase-triggered games start when a "
-        "player says \"trivia\"",
-        "[host] mode: phrase-triggered, the plug-in's mode at start-up (/trivia on plays "
-        "continuously)",
-        "[host] loaded 2 questions and 2 players"}},
+       {named, mode, "[host] loaded 2 questions and 2 players"}},
       {"no questions (saved as triviaquestions.txt.txt), no players, a mark before the name",
        "\xEF\xBB\xBFname=QuizBot\r\n",
        nullptr,
        nullptr,
-       {"[host] quizlark.cfg names the account QuizBot: phrase-triggered games start when a "
-        "player says \"trivia\"",
-        "[host] mode: phrase-triggered, the plug-in's mode at start-up (/trivia on plays "
-        "continuously)",
-        "[host] loaded 0 questions and 0 players",
+       {named, mode, none,
         "[host] no triviaquestions.txt in DIR: the plug-in creates it empty and asks nothing; "
         "copy one from " +
             shipped + " or use quizlark-admin packs combine",
@@ -73,51 +78,35 @@ TEST_F(StartUpTest, SaysWhatThePluginWillFindAndWhatToDoAboutEachMissingFile) {
        "name = QuizBot \r\n",
        "",
        "",
-       {"[host] quizlark.cfg names no account, so games start only with /trivia on: write "
-        "name=QuizBot in DIR/quizlark.cfg (quizlark-admin check-config shows how each line is "
-        "read)",
-        "[host] mode: phrase-triggered, the plug-in's mode at start-up (/trivia on plays "
-        "continuously)",
-        "[host] loaded 0 questions and 0 players",
-        "[host] triviaquestions.txt holds no question the plug-in accepts: quizlark-admin "
-        "check-questions DIR/triviaquestions.txt says why"}},
+       {unnamed, mode, none, noneAccepted}},
       {"no configuration file, no question the plug-in accepts",
        nullptr,
        "Too short*x\r\n",
        "",
-       {"[host] quizlark.cfg names no account, so games start only with /trivia on: write "
-        "name=QuizBot in DIR/quizlark.cfg (quizlark-admin check-config shows how each line is "
-        "read)",
-        "[host] mode: phrase-triggered, the plug-in's mode at start-up (/trivia on plays "
-        "continuously)",
-        "[host] loaded 0 questions and 0 players",
-        "[host] no quizlark.cfg in DIR: the plug-in creates it empty",
-        "[host] triviaquestions.txt holds no question the plug-in accepts: quizlark-admin "
-        "check-questions DIR/triviaquestions.txt says why"}},
-      {"another account's name",
+       {unnamed, mode, none, "[host] no quizlark.cfg in DIR: the plug-in creates it empty",
+        noneAccepted}},
+      {"a blank before the name",
        "name= QuizBot\r\n",
        "",
        "",
        {"[host] quizlark.cfg names \" QuizBot\", not the account QuizBot, so games start only "
         "with /trivia on: write name=QuizBot in DIR/quizlark.cfg (quizlark-admin check-config "
-        "shows how each line is read)"}},
+        "shows how each line is read)",
+        mode, none, noneAccepted}},
   };
   ASSERT_TRUE(StartServer());
   int number = 0;
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     const std::string dir = dir_ + "/case" + std::to_string(++number);
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     if (c.config) Write(dir + "/quizlark.cfg", c.config);
     if (c.questions) Write(dir + "/triviaquestions.txt", c.questions);
     if (c.users) Write(dir + "/triviausers.txt", c.users);
     if (!c.questions) Write(dir + "/triviaquestions.txt.txt", "What is the capital of Peru?*Lima");
-    const std::vector<std::string> lines = LinesBeforeConnecting(dir);
-    ASSERT_FALSE(lines.empty()) << c.what;
-    EXPECT_EQ(lines[0], "[host] working in " + dir) << c.what;
-    for (std::string line : c.lines) {
+    c.lines.insert(c.lines.begin(), "[host] working in DIR");
+    for (std::string& line : c.lines)
       for (size_t at; (at = line.find("DIR")) != std::string::npos;) line.replace(at, 3, dir);
-      EXPECT_THAT(lines, Contains(line)) << c.what;
-    }
+    EXPECT_EQ(LinesBeforeConnecting(dir), c.lines) << c.what;
     // And the plug-in created what was missing, as the summary said.
     for (const char* file : {"quizlark.cfg", "triviaquestions.txt", "triviausers.txt"})
       EXPECT_EQ(access((dir + "/" + file).c_str(), F_OK), 0) << c.what << ": " << file;
