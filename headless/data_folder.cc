@@ -13,6 +13,7 @@
 
 #include "beside_program.h"
 #include "data/config.h"
+#include "data/folder_lock.h"
 #include "data/player_database.h"
 #include "data/question_bank.h"
 #include "data/text.h"
@@ -26,6 +27,9 @@ namespace {
 // The plug-in's fixed console line when SavePlayers fails.
 constexpr char kSaveFailedLine[] = "Could not save triviausers.txt";
 constexpr char kInstalledQuestions[] = "/usr/lib/quizlark/examples/triviaquestions.txt";
+
+// Held for the life of the process; the kernel lets it go when the process ends.
+FolderLock heldLock;
 
 bool Exists(const char* path) { return access(path, F_OK) == 0; }
 
@@ -77,13 +81,35 @@ std::string Here() {
   return getcwd(path, sizeof path) ? path : ".";
 }
 
-int Claim(std::string* refusal, std::string*) {
+int Claim(std::string* refusal, std::string* warning) {
+  errno = 0;
+  const FolderLockResult lock = LockFolder(".", &heldLock);
+  const int lockError = errno;
+  if (lock == FolderLockResult::kHeldElsewhere) {
+    const uint32_t holder = heldLock.holderProcess;
+    *refusal = "another Quizlark" +
+               (holder ? " (process " + std::to_string(holder) + ")" : std::string()) + " uses " +
+               Here() + "; two bots on one folder overwrite each other's scores";
+    return kExitFolderInUse;
+  }
   const std::string reason = CannotCreateHere();
-  if (reason.empty()) return kExitStopped;
-  *refusal = "cannot write in " + Here() + " (" + reason +
-             "): the bot saves its players there after every correct answer; let its user "
-             "write there";
-  return kExitUsage;
+  if (!reason.empty()) {
+    *refusal = "cannot write in " + Here() + " (" + reason +
+               "): the bot saves its players there after every correct answer; let its user "
+               "write there";
+    return kExitUsage;
+  }
+  if (lock == FolderLockResult::kCannotOpen) {
+    *refusal = "cannot open the lock file " + InHere(kFolderLockFile) +
+               (lockError ? std::string(" (") + strerror(lockError) + ")" : std::string()) +
+               ": it keeps a second bot off this folder; remove what stands in its place";
+    return kExitUsage;
+  }
+  if (lock == FolderLockResult::kNoLocking)
+    *warning = Here() +
+               " is on a file system without locks: nothing keeps a second bot off it, and two "
+               "bots on one folder overwrite each other's scores";
+  return kExitStopped;
 }
 
 Contents Read() {

@@ -15,9 +15,11 @@ namespace datafolder {
 // The current directory, absolute.
 std::string Here();
 
-// Claims the folder for this process: kExitStopped when the bot may start
-// (with `warning` set for something to tell), else the exit status with
-// `refusal` set, a line naming the folder and the reason.
+// Claims the folder for this process, before anything else touches it: its
+// lock, held until the process ends, then a check that the bot can create
+// files there. kExitStopped when the bot may start (with `warning` set for
+// a file system without locks), else the exit status with `refusal` set, a
+// line naming the folder and the reason.
 int Claim(std::string* refusal, std::string* warning);
 
 // What the plug-in will find, read as it reads the files; nothing is created.

@@ -2,7 +2,11 @@
 // folders it refuses, as an operator meets them: files saved under the wrong
 // name, a configuration with blanks, a folder its user cannot write.
 #include <gmock/gmock.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -138,6 +142,41 @@ TEST_F(StartUpTest, RefusesAFolderItCannotEnterOrWriteBeforeLoggingIn) {
   }
   EXPECT_EQ(ServerLogged("login "), 0);
   EXPECT_EQ(access((locked + "/triviausers.txt").c_str(), F_OK), -1);
+}
+
+// A second bot on the folder of a running one is refused, whatever path
+// names the folder; once the first is killed, its lock is free at once.
+TEST_F(StartUpTest, OneBotPerFolderByAnyPathAndAKilledBotsLockIsFreeAtOnce) {
+  ASSERT_TRUE(StartServer());
+  StartHost({"--create"}, {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+  ASSERT_TRUE(WaitFor("the first bot", [&] { return HostPrinted("[host] connecting to"); }));
+  std::unique_ptr<ChildProcess> first = std::move(host_);
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(dir_.c_str(), real), nullptr);
+  const std::string link = dir_ + "-link";
+  ASSERT_EQ(symlink(dir_.c_str(), link.c_str()), 0);
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);  // the hosts start here
+  const std::string refusal = "[host] another Quizlark (process " + std::to_string(first->pid()) +
+                              ") uses " + real +
+                              "; two bots on one folder overwrite each other's scores";
+  for (const std::string& path :
+       {link, std::string("./"), dir_ + "/", dir_ + "/../" + dir_.substr(dir_.rfind('/') + 1)}) {
+    StartHost({"--dir", path}, {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+    EXPECT_EQ(host_->WaitExit(10000), kExitFolderInUse) << path;
+    EXPECT_THAT(host_->lines(), Contains(EndsWith(refusal))) << path;
+    EXPECT_FALSE(HostPrinted("working in")) << path;
+  }
+  EXPECT_EQ(chdir(cwd), 0);
+
+  first->Signal(SIGKILL);
+  EXPECT_EQ(first->WaitExit(10000), 128 + SIGKILL);
+  StartHost({"--dir", link}, {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+  EXPECT_TRUE(WaitFor("the second bot", [&] { return HostPrinted("[host] connecting to"); }));
+  EXPECT_TRUE(HostPrinted(std::string("[host] working in ") + real));
+  EXPECT_FALSE(HostPrinted("another Quizlark"));
+  unlink(link.c_str());
 }
 
 }  // namespace
