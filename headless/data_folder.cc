@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "beside_program.h"
 #include "data/config.h"
@@ -110,6 +111,15 @@ int Claim(std::string* refusal, std::string* warning) {
                " is on a file system without locks: nothing keeps a second bot off it, and two "
                "bots on one folder overwrite each other's scores";
   return kExitStopped;
+}
+
+void GiveStarterFiles(const std::string& account) {
+  if (!Exists(kConfigFile))
+    std::ofstream(kConfigFile, std::ios::binary) << "name=" << account << "\r\n";
+  const std::string shipped = ShippedQuestions();
+  if (Exists(kQuestionFile) || !Exists(shipped.c_str())) return;
+  std::ifstream in(shipped, std::ios::binary);
+  std::ofstream(kQuestionFile, std::ios::binary) << in.rdbuf();
 }
 
 Contents Read() {

@@ -22,6 +22,10 @@ std::string Here();
 // line naming the folder and the reason.
 int Claim(std::string* refusal, std::string* warning);
 
+// A new bot's folder: every question we ship when it has no question file,
+// and a configuration naming `account` when it has none.
+void GiveStarterFiles(const std::string& account);
+
 // What the plug-in will find, read as it reads the files; nothing is created.
 struct Contents {
   std::vector<std::string> missing;  // of the three files

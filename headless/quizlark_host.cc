@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (const int status = ClaimFolder(console); status != kExitStopped) return status;
+  if (options.starterFiles) datafolder::GiveStarterFiles(options.account);
   const datafolder::Contents contents = datafolder::Read();
   ShowSummary(contents, options.account, console);
   const int stopFd = WatchStopSignals();

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> notes;
   if (!note.empty()) notes.push_back(note);
-  if (workDir.fresh && !(note = FillFreshDir(options.account)).empty()) notes.push_back(note);
+  if (workDir.fresh) datafolder::GiveStarterFiles(options.account);
   for (const datafolder::SummaryLine& line :
        datafolder::Summary(datafolder::Read(), options.account))
     notes.push_back(line.text);

@@ -6,16 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <vector>
 
-#include "beside_program.h"
-#include "data/config.h"
-#include "data/question_bank.h"
-
 namespace {
-
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 bool MakeDirs(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -57,13 +50,4 @@ bool EnterWorkDir(const std::string& dir, WorkDir* workDir, std::string* error) 
     return false;
   }
   return true;
-}
-
-std::string FillFreshDir(const std::string& account) {
-  std::ofstream(kConfigFile, std::ios::binary) << "name=" << account << "\r\n";
-  const std::string starter = ProgramDir() + "/examples/" + kQuestionFile;
-  if (!Exists(starter)) return "no starter questions found: the plug-in has none to ask";
-  std::ifstream in(starter, std::ios::binary);
-  std::ofstream(kQuestionFile, std::ios::binary) << in.rdbuf();
-  return "";
 }

@@ -12,8 +12,3 @@ struct WorkDir {
 // Enters `dir` when given; otherwise creates a fresh directory under the
 // user's data directory (or /tmp) and enters that. False with `error`.
 bool EnterWorkDir(const std::string& dir, WorkDir* workDir, std::string* error);
-
-// Gives the fresh directory entered every question we ship (beside the
-// program) and a configuration naming `account`; a note for the transcript
-// when there are no questions to give, else empty.
-std::string FillFreshDir(const std::string& account);

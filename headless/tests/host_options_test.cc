@@ -25,8 +25,9 @@ const std::vector<std::string> kRequired = {"--server", "bnet.example:6200", "--
 TEST(HostOptionsTest, ReadsEveryOption) {
   std::vector<std::string> arguments = kRequired;
   for (const char* more :
-       {"--create", "--dir", "games", "--plugin=lib/quizlark.so", "--password-file", "pw.txt",
-        "--log", "bot.log", "--quota-lines", "10", "--quota-time=4", "--quota-wrapline", "50"})
+       {"--create", "--starter-files", "--dir", "games", "--plugin=lib/quizlark.so",
+        "--password-file", "pw.txt", "--log", "bot.log", "--quota-lines", "10", "--quota-time=4",
+        "--quota-wrapline", "50"})
     arguments.push_back(more);
   bncs::HostOptions options;
   std::string error;
@@ -36,6 +37,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.account, "QuizBot");
   EXPECT_EQ(options.channel, "Trivia");
   EXPECT_TRUE(options.create);
+  EXPECT_TRUE(options.starterFiles);
   EXPECT_EQ(options.directory, "games");
   EXPECT_EQ(options.pluginPath, "lib/quizlark.so");
   EXPECT_EQ(options.passwordFile, "pw.txt");

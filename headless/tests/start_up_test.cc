@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "exit_status.h"
 #include "live_test.h"
@@ -38,6 +39,12 @@ class StartUpTest : public LiveTest {
 
   void Write(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
+  }
+
+  std::string ReadAll(const std::string& path) {
+    std::stringstream content;
+    content << std::ifstream(path, std::ios::binary).rdbuf();
+    return content.str();
   }
 };
 
@@ -115,6 +122,31 @@ TEST_F(StartUpTest, SaysWhatThePluginWillFindAndWhatToDoAboutEachMissingFile) {
     for (const char* file : {"quizlark.cfg", "triviaquestions.txt", "triviausers.txt"})
       EXPECT_EQ(access((dir + "/" + file).c_str(), F_OK), 0) << c.what << ": " << file;
   }
+}
+
+// A new bot's folder gets every question we ship and a configuration naming
+// its account; a folder that has them keeps its own.
+TEST_F(StartUpTest, StarterFilesFillOnlyWhatANewFolderLacks) {
+  const std::string shipped =
+      ReadAll(std::string(QUIZLARK_BUILD_DIR) + "/examples/triviaquestions.txt");
+  ASSERT_FALSE(shipped.empty());
+  ASSERT_TRUE(StartServer());
+  const std::string empty = dir_ + "/new", kept = dir_ + "/kept";
+  ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(kept.c_str(), 0700), 0);
+  Write(kept + "/quizlark.cfg", "name=Other\r\n");
+  Write(kept + "/triviaquestions.txt", "What is the capital of Peru?*Lima\r\n");
+  for (const std::string& dir : {empty, kept}) {
+    StartHost({"--dir", dir, "--create", "--starter-files"},
+              {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+    ASSERT_TRUE(WaitFor("the login", [&] { return HostPrinted("[host] connecting to"); }));
+    EXPECT_FALSE(HostPrinted("no triviaquestions.txt")) << dir;
+    host_.reset();
+  }
+  EXPECT_EQ(ReadAll(empty + "/quizlark.cfg"), "name=QuizBot\r\n");
+  EXPECT_EQ(ReadAll(empty + "/triviaquestions.txt"), shipped);
+  EXPECT_EQ(ReadAll(kept + "/quizlark.cfg"), "name=Other\r\n");
+  EXPECT_EQ(ReadAll(kept + "/triviaquestions.txt"), "What is the capital of Peru?*Lima\r\n");
 }
 
 // Refused before the login, with the path and the system's reason: the
