@@ -36,9 +36,10 @@ std::vector<std::string> HelpLines() {
 }
 
 ConsoleCommand ConsoleCommandOf(const std::string& line) {
-  if (strcasecmp(line.c_str(), "/help") == 0) return ConsoleCommand::kHelp;
-  if (strcasecmp(line.c_str(), "/status") == 0) return ConsoleCommand::kStatus;
-  if (strcasecmp(line.c_str(), "/quit") == 0) return ConsoleCommand::kQuit;
+  const std::string word = line.substr(0, line.find_last_not_of(' ') + 1);
+  if (strcasecmp(word.c_str(), "/help") == 0) return ConsoleCommand::kHelp;
+  if (strcasecmp(word.c_str(), "/status") == 0) return ConsoleCommand::kStatus;
+  if (strcasecmp(word.c_str(), "/quit") == 0) return ConsoleCommand::kQuit;
   return ConsoleCommand::kNone;
 }
 

@@ -13,7 +13,8 @@ namespace bncs {
 
 enum class ConsoleCommand { kNone, kHelp, kStatus, kQuit };
 
-// The command a typed line is: the whole line, ignoring ASCII letter case.
+// The command a typed line is: the whole line, ignoring ASCII letter case
+// and blanks after it.
 ConsoleCommand ConsoleCommandOf(const std::string& line);
 
 // /help's answer, a line a command.

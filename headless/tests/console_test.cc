@@ -94,7 +94,7 @@ TEST_F(ConsoleTest, HelpStatusAndQuitAreTheHostsEverythingElseGoesOn) {
   ASSERT_TRUE(WaitFor("the emote", [&] { return ServerLogged("emote QuizBot: waves") == 1; }));
   EXPECT_THAT(Status(), Contains("[host] mode: off, no game running"));
 
-  Type("/quit");
+  Type("/quit ");
   EXPECT_EQ(host_->WaitExit(10000), kExitStopped);
   EXPECT_THAT(host_->lines(), Contains(EndsWith("[host] stopped")));
 }
