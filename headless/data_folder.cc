@@ -1,7 +1,6 @@
 #include "data_folder.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -167,21 +166,18 @@ bool IsSaveFailure(const std::string& pluginLine) {
 
 std::string SaveFailureReason() {
   const std::string users = InHere(kUsersFile);
-  // The save writes the players beside the file, under this name, then swaps it in.
-  const std::string beside = std::string(kUsersFile) + ".new";
-  std::string reason = CannotCreateHere();
+  const std::string reason = CannotCreateHere();
   if (!reason.empty())
     return "could not save " + users + ": " + reason + " (no file can be created in " + Here() +
            ")";
-  if (Exists(beside.c_str())) {
-    const int fd = open(beside.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-      return "could not save " + users + ": " + InHere(beside.c_str()) + ": " + strerror(errno);
-    close(fd);
+  // The save writes the players beside the file, under this name, then swaps
+  // them in; a folder in either place stops it.
+  const std::string beside = std::string(kUsersFile) + ".new";
+  for (const std::string& file : {beside, std::string(kUsersFile)}) {
+    struct stat status;
+    if (stat(file.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+      return "could not save " + users + ": " + InHere(file.c_str()) + ": " + strerror(EISDIR);
   }
-  struct stat file;
-  if (stat(kUsersFile, &file) == 0 && S_ISDIR(file.st_mode))
-    return "could not save " + users + ": " + strerror(EISDIR);
   struct statvfs disk;
   if (statvfs(".", &disk) == 0 && disk.f_bavail == 0)
     return "could not save " + users + ": " + strerror(ENOSPC);

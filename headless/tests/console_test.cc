@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "bnet_packets.h"
@@ -99,25 +100,43 @@ TEST_F(ConsoleTest, HelpStatusAndQuitAreTheHostsEverythingElseGoesOn) {
   EXPECT_THAT(host_->lines(), Contains(EndsWith("[host] stopped")));
 }
 
-// The folder stops taking files mid-game: the plug-in's own line, then the
-// host's with the path and the system's reason, on the console and in the log.
+// The save fails mid-game: the plug-in's own line, then the host's with the
+// path and the system's reason, on the console and in the log.
 TEST_F(ConsoleTest, AFailedSaveIsToldWithThePathAndTheReason) {
+  struct Case {
+    const char* what;
+    std::function<void()> breakSave;
+    std::string reason;
+  } cases[] = {
+      {"the folder stops taking files", [&] { ASSERT_EQ(chmod(dir_.c_str(), 0555), 0); },
+       "could not save " + dir_ +
+           "/triviausers.txt: Permission denied (no file can be created in " + dir_ + ")"},
+      {"a folder that holds a file stands at the save's name",
+       [&] {
+         ASSERT_EQ(mkdir((dir_ + "/triviausers.txt.new").c_str(), 0755), 0);
+         std::ofstream(dir_ + "/triviausers.txt.new/kept") << "kept";
+       },
+       "could not save " + dir_ + "/triviausers.txt: " + dir_ +
+           "/triviausers.txt.new: Is a directory"},
+  };
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
-  ChatClient* alice = StartWithAlice(true);
-  ASSERT_NE(alice, nullptr);
-  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-  EXPECT_THAT(Answer(alice), HasSubstr("The answer was: Paris"));
-  const std::string reason = "[host] could not save " + dir_ +
-                             "/triviausers.txt: Permission denied (no file can be created in " +
-                             dir_ + ")";
-  ASSERT_TRUE(WaitFor("the reason", [&] { return HostPrinted(reason); }));
-  const std::string output = host_->output();
-  EXPECT_LT(output.find("[Quizlark] Could not save triviausers.txt"), output.find(reason));
-  std::stringstream log;
-  log << std::ifstream(dir_ + "/bot.log").rdbuf();
-  EXPECT_THAT(log.str(), HasSubstr(reason.substr(7)));
-  EXPECT_THAT(Status(), Contains(MatchesRegex("\\[host\\] last save: failed at [0-9:]{8} .*")));
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    ChatClient* alice = StartWithAlice(true);
+    ASSERT_NE(alice, nullptr) << c.what;
+    c.breakSave();
+    EXPECT_THAT(Answer(alice), HasSubstr("The answer was: Paris")) << c.what;
+    ASSERT_TRUE(WaitFor(c.what, [&] { return HostPrinted("[host] " + c.reason); }));
+    const std::string output = host_->output();
+    EXPECT_LT(output.find("[Quizlark] Could not save triviausers.txt"), output.find(c.reason));
+    std::stringstream log;
+    log << std::ifstream(dir_ + "/bot.log").rdbuf();
+    EXPECT_THAT(log.str(), HasSubstr(c.reason)) << c.what;
+    EXPECT_THAT(Status(), Contains(MatchesRegex("\\[host\\] last save: failed at [0-9:]{8} .*")));
+    host_.reset();
+    server_.reset();
+    clients_.clear();
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  }
 }
 
 }  // namespace
