@@ -81,7 +81,7 @@ std::string Here() {
   return getcwd(path, sizeof path) ? path : ".";
 }
 
-int Claim(std::string* refusal, std::string* warning) {
+int Claim(std::string* refusal) {
   errno = 0;
   const FolderLockResult lock = LockFolder(".", &heldLock);
   const int lockError = errno;
@@ -105,10 +105,6 @@ int Claim(std::string* refusal, std::string* warning) {
                ": it keeps a second bot off this folder; remove what stands in its place";
     return kExitUsage;
   }
-  if (lock == FolderLockResult::kNoLocking)
-    *warning = Here() +
-               " is on a file system without locks: nothing keeps a second bot off it, and two "
-               "bots on one folder overwrite each other's scores";
   return kExitStopped;
 }
 

@@ -47,10 +47,9 @@ std::string Absolute(const std::string& path) {
 // The plug-in's folder, before anything touches it: this bot's alone, and
 // writable. kExitStopped when it is.
 int ClaimFolder(bncs::Console& console) {
-  std::string refusal, warning;
-  const int status = datafolder::Claim(&refusal, &warning);
+  std::string refusal;
+  const int status = datafolder::Claim(&refusal);
   if (status != kExitStopped) console.Error(refusal);
-  if (!warning.empty()) console.Warning(warning);
   return status;
 }
 

@@ -70,17 +70,14 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   // Before anything touches the folder: this sim's alone, and writable.
-  std::string refusal, note;
-  if (const int status = datafolder::Claim(&refusal, &note); status != kExitStopped) {
+  std::string refusal;
+  if (const int status = datafolder::Claim(&refusal); status != kExitStopped) {
     fprintf(stderr, "quizlark-sim: %s\n", refusal.c_str());
     return status;
   }
-  std::vector<std::string> notes;
-  if (!note.empty()) notes.push_back(note);
   if (workDir.fresh) datafolder::GiveStarterFiles(options.account);
-  for (const datafolder::SummaryLine& line :
-       datafolder::Summary(datafolder::Read(), options.account))
-    notes.push_back(line.text);
+  const std::vector<datafolder::SummaryLine> summary =
+      datafolder::Summary(datafolder::Read(), options.account);
 
   const bool realTime = options.script.empty() && options.speed == 0;
   const uint32_t seed = ChosenSeed(options);
@@ -89,7 +86,7 @@ int main(int argc, char** argv) {
     return kExitFailed;
 
   Transcript transcript(UseColour(), hostkit::NowMs());
-  for (const std::string& line : notes) transcript.Show(Shown::kSim, line);
+  for (const datafolder::SummaryLine& line : summary) transcript.Show(Shown::kSim, line.text);
   Scheduler scheduler;
   Server server({options.account, options.quota, options.trace}, transcript, scheduler);
   server.Settle();  // the plug-in's start-up lines
