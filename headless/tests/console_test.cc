@@ -95,6 +95,8 @@ TEST_F(ConsoleTest, HelpStatusAndQuitAreTheHostsEverythingElseGoesOn) {
   ASSERT_TRUE(WaitFor("the emote", [&] { return ServerLogged("emote QuizBot: waves") == 1; }));
   EXPECT_THAT(Status(), Contains("[host] mode: off, no game running"));
 
+  // The plug-in finds the folder's lock held by its own process: the bot's.
+  EXPECT_FALSE(HostPrinted("another Quizlark"));
   Type("/quit ");
   EXPECT_EQ(host_->WaitExit(10000), kExitStopped);
   EXPECT_THAT(host_->lines(), Contains(EndsWith("[host] stopped")));
