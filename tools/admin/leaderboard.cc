@@ -1,6 +1,7 @@
 #include "leaderboard.h"
 
 #include <stdio.h>
+#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,10 +11,11 @@
 #include "exit_status.h"
 #include "game/game_state.h"
 #include "game/leaders.h"
+#include "period_boards.h"
+#include "rfc3339.h"
 #include "users_file.h"
+#include "visible_text.h"
 #include "wall_date.h"
-
-namespace {
 
 // Names are 8-bit text; bytes 128 to 255 are read as Latin-1.
 std::string HtmlEscaped(const std::string& text) {
@@ -57,6 +59,8 @@ std::string JsonString(const std::string& text) {
   }
   return json + "\"";
 }
+
+namespace {
 
 const char kPageHead[] = R"(<!DOCTYPE html>
 <html lang="en">
@@ -137,11 +141,11 @@ Board MakeBoard(const std::vector<PlayerLine>& players) {
   return board;
 }
 
-std::string BoardHtml(const Board& board) {
+std::string BoardHtml(const Board& board, const std::string& periods) {
   std::string page = kPageHead;
   page += "<p class=\"summary\">" + std::to_string(board.rows.size()) +
           (board.rows.size() == 1 ? " player" : " players") +
-          ", ranked as the plug-in ranks them</p>\n";
+          ", ranked as the plug-in ranks them</p>\n" + periods;
   page +=
       "<table>\n<thead><tr><th>Rank</th><th>Player</th><th class=\"score\">Score</th>"
       "<th>Last correct answer</th></tr></thead>\n<tbody>\n";
@@ -173,9 +177,14 @@ std::string BoardJson(const Board& board) {
 }
 
 int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string html, json;
+  std::string html, json, history, zone, moment;
   for (size_t at = 1; at < args.size(); at += 2) {
-    std::string* target = args[at] == "--html" ? &html : args[at] == "--json" ? &json : nullptr;
+    std::string* target = args[at] == "--html"      ? &html
+                          : args[at] == "--json"    ? &json
+                          : args[at] == "--history" ? &history
+                          : args[at] == "--tz"      ? &zone
+                          : args[at] == "--at"      ? &moment
+                                                    : nullptr;
     if (!target || at + 1 == args.size()) {
       err << "quizlark-admin: leaderboard takes --html OUT and --json OUT, not '" << args[at]
           << "'\n";
@@ -183,11 +192,11 @@ int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, 
     }
     *target = args[at + 1];
   }
-  if (html.empty() && json.empty()) {
-    err << "quizlark-admin: leaderboard needs --html OUT or --json OUT\n";
+  if (html.empty() && json.empty() && history.empty()) {
+    err << "quizlark-admin: leaderboard needs --html OUT, --json OUT or --history FILE\n";
     return kExitUsage;
   }
-  if (html == json || SameFile(html, json)) {
+  if ((!html.empty() && html == json) || SameFile(html, json)) {
     err << "quizlark-admin: the page and the JSON document need files of their own\n";
     return kExitUsage;
   }
@@ -197,10 +206,26 @@ int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, 
         << " is not a leader board page or JSON document this tool wrote; nothing written\n";
     return kExitFindings;
   }
+  WallTime when = FromUnixSeconds(int64_t(time(nullptr)));
+  if (!moment.empty() && !ParseRfc3339(moment, &when)) {
+    err << "quizlark-admin: --at takes a time such as 2024-05-06T12:00:00Z, not '"
+        << terminal::VisibleText(moment) << "'\n";
+    return kExitUsage;
+  }
+  if (!UseTimeZone(zone)) {
+    err << "quizlark-admin: no time zone named '" << terminal::VisibleText(zone) << "'\n";
+    return kExitUsage;
+  }
   UsersFile file;
   if (!ReadUsersFile(args[0], &file, err)) return kExitFile;
   const Board board = MakeBoard(file.players);
-  if (!html.empty() && !Write(html, BoardHtml(board), out, err)) return kExitFile;
-  if (!json.empty() && !Write(json, BoardJson(board), out, err)) return kExitFile;
+  Periods periods;
+  if (!history.empty() && !MakePeriods(history, board, when, &periods, err)) return kExitFile;
+  const std::string periodsHtml = history.empty() ? "" : PeriodsHtml(periods);
+  const std::string document =
+      history.empty() ? BoardJson(board) : WithPeriodsJson(BoardJson(board), periods);
+  if (!html.empty() && !Write(html, BoardHtml(board, periodsHtml), out, err)) return kExitFile;
+  if (!json.empty() && !Write(json, document, out, err)) return kExitFile;
+  if (html.empty() && json.empty()) PrintPeriods(periods, out);
   return kExitOk;
 }

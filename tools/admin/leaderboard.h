@@ -25,8 +25,14 @@ struct Board {
 
 Board MakeBoard(const std::vector<PlayerLine>& players);
 
-std::string BoardHtml(const Board& board);
+// `periods`: the period tabs and chart, placed above the all-time table.
+std::string BoardHtml(const Board& board, const std::string& periods = "");
 std::string BoardJson(const Board& board);
 
-// leaderboard FILE [--html OUT] [--json OUT], with at least one of the two.
+// Text of a page, bytes 128 to 255 read as Latin-1; a JSON string.
+std::string HtmlEscaped(const std::string& text);
+std::string JsonString(const std::string& text);
+
+// leaderboard FILE [--html OUT] [--json OUT] [--history FILE [--tz ZONE]
+// [--at TIME]]: without OUT, the period boards as tables.
 int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

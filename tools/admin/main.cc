@@ -36,6 +36,7 @@ const char kUsage[] =
     "       quizlark-admin players FILE remove NAME [--yes]\n"
     "       quizlark-admin players FILE reset-scores [--yes]\n"
     "       quizlark-admin leaderboard FILE [--html OUT] [--json OUT]\n"
+    "                      [--history FILE [--tz ZONE] [--at TIME]]\n"
     "       quizlark-admin history record USERS [--history FILE]\n"
     "       quizlark-admin packs combine OUT PACK... [--force]\n"
     "       quizlark-admin --version\n"
@@ -87,7 +88,7 @@ const Command kCommands[] = {
      [](const Arguments& args, const Options&) {
        return RecordHistory(args, std::cout, std::cerr);
      }},
-    {"leaderboard", 3, 5, "",
+    {"leaderboard", 3, 11, "",
      [](const Arguments& args, const Options&) {
        return PublishLeaderboard(args, std::cout, std::cerr);
      }},
