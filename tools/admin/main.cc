@@ -18,6 +18,7 @@
 #include "options.h"
 #include "packs_command.h"
 #include "players_command.h"
+#include "questions_report.h"
 #include "quizlark_version.h"
 
 namespace {
@@ -38,6 +39,7 @@ const char kUsage[] =
     "       quizlark-admin leaderboard FILE [--html OUT] [--json OUT]\n"
     "                      [--history FILE [--tz ZONE] [--at TIME]]\n"
     "       quizlark-admin history record USERS [--history FILE]\n"
+    "       quizlark-admin questions-report HISTORY [QUESTIONS] [--json]\n"
     "       quizlark-admin packs combine OUT PACK... [--force]\n"
     "       quizlark-admin --version\n"
     "A command that rewrites a file keeps the old one as FILE.bak.1, older\n"
@@ -87,6 +89,10 @@ const Command kCommands[] = {
     {"history", 2, 4, "",
      [](const Arguments& args, const Options&) {
        return RecordHistory(args, std::cout, std::cerr);
+     }},
+    {"questions-report", 1, 3, "",
+     [](const Arguments& args, const Options&) {
+       return ReportQuestions(args, std::cout, std::cerr);
      }},
     {"leaderboard", 3, 11, "",
      [](const Arguments& args, const Options&) {
