@@ -88,7 +88,7 @@ std::string ChartSvg(const Periods& periods) {
   for (int day = 0; day < kChartDays; day += 7) {
     const std::string date = IsoDateText(periods.dayStarts[size_t(day)] + kUnitsPerSecond * 43200);
     svg += "<text x=\"" + Number(kLeft + int(step * day)) + "\" y=\"" + Number(kHeight - 8) +
-           "\">" + date.substr(5, 5) + "</text>\n";
+           "\" text-anchor=\"middle\">" + date.substr(5, 5) + "</text>\n";
   }
   for (size_t player = 0; player < periods.chartNames.size(); ++player) {
     std::string points;
@@ -118,6 +118,20 @@ const char kTabsStyle[] = R"(<style>
   .chart { width: 100%; height: auto; background: #fff; border-radius: 8px; font-size: 11px; fill: #666a72; }
   .legend { list-style: none; padding: 0; } .legend li { display: inline-block; margin-right: 1rem; }
   .legend span { display: inline-block; width: .8rem; height: .8rem; margin-right: .3rem; }
+)";
+
+const char kTabsScript[] = R"(<script>
+(function () {
+  var chosen = document.getElementById("tab-" + location.hash.slice(1));
+  if (chosen) chosen.checked = true;
+  document.querySelectorAll(".tabs > input").forEach(function (tab) {
+    tab.addEventListener("change", function () {
+      history.replaceState(null, "", "#" + tab.id.slice(4));
+    });
+  });
+  setTimeout(function () { location.reload(); }, 60000);
+})();
+</script>
 )";
 
 }  // namespace
@@ -252,8 +266,9 @@ std::string PeriodsHtml(const Periods& periods) {
     html += "</h2>\n" + TableHtml(board) + "</section>\n";
   }
   html += "</div>\n<h2>Points per day, last 30 days</h2>\n" + ChartSvg(periods);
-  // The page fetches nothing: it reloads itself, as the host rewrites it.
-  html += "<script>setTimeout(function () { location.reload(); }, 60000);</script>\n";
+  // The page fetches nothing: it reloads itself, as the host rewrites it,
+  // and the tab chosen stays chosen, named in the address ("#week").
+  html += kTabsScript;
   return style + "</style>\n" + html;
 }
 
