@@ -4,20 +4,9 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include "data/question_bank.h"
 #include "workspace.h"
-
-namespace {
-
-int64_t PeakResidentBytes() {
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return int64_t(usage.ru_maxrss) * 1024;  // kilobytes on Linux
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   char input[PATH_MAX];

@@ -29,3 +29,6 @@ void EnterScratchDirectory();
 void LinkInput(const std::string& input, const char* dataFile);
 
 void WriteScratchFile(const char* name, const std::string& content);
+
+// The process's peak resident size so far.
+int64_t PeakResidentBytes();

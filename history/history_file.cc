@@ -166,8 +166,11 @@ LineVerdict ParseEventLine(const char* begin, const char* end, HistoryEvent* eve
       !TakeText(object, "kind", &event->kindName))
     return LineVerdict::kNotAnEvent;
   event->kind = EventKind::kUnknown;
-  for (const KindName& entry : kKindNames)
-    if (event->kindName == entry.name) event->kind = entry.kind;
+  for (const KindName& entry : kKindNames) {
+    if (strcmp(event->kindName.c_str(), entry.name) != 0) continue;
+    event->kind = entry.kind;
+    break;
+  }
   if (event->kind == EventKind::kUnknown) return LineVerdict::kUnknownKind;
   return TakeFields(object, event) ? LineVerdict::kEvent : LineVerdict::kNotAnEvent;
 }

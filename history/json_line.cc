@@ -97,6 +97,12 @@ bool String(Cursor* cursor, std::string* text) {
   text->clear();
   if (!cursor->Take('"')) return false;
   while (cursor->at < cursor->end) {
+    // Plain ASCII, most of any text, is taken a run at a time.
+    const char* run = cursor->at;
+    while (run < cursor->end && *run != '"' && *run != '\\' && *run >= 0x20 && *run < 0x7F) ++run;
+    text->append(cursor->at, run);
+    cursor->at = run;
+    if (run == cursor->end) break;
     const char c = *cursor->at;
     if (c == '"') {
       ++cursor->at;
@@ -237,7 +243,7 @@ JsonLine& JsonLine::Text(const char* key, const std::string& value) {
 
 const JsonField* JsonObject::Find(const char* key) const {
   for (size_t i = 0; i < count; ++i)
-    if (fields[i].key == key) return &fields[i];
+    if (strcmp(fields[i].key.c_str(), key) == 0) return &fields[i];
   return nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "exit_status.h"
 #include "history_file.h"
@@ -58,7 +58,7 @@ int ReportQuestions(const std::vector<std::string>& args, std::ostream& out, std
     err << "usage: quizlark-admin questions-report HISTORY [QUESTIONS] [--json]\n";
     return kExitUsage;
   }
-  std::map<std::string, QuestionTally> tallies;  // by question and answer
+  std::unordered_map<std::string, QuestionTally> tallies;  // by question and answer
   QuestionTally* current = nullptr;
   HistoryReading reading;
   std::string error;
@@ -115,8 +115,13 @@ int ReportQuestions(const std::vector<std::string>& args, std::ostream& out, std
     if (!lines.Close(err)) return kExitFile;
   }
 
+  // In the order of their keys, question first.
+  std::vector<std::pair<const std::string*, const QuestionTally*>> keyed;
+  for (const auto& [key, tally] : tallies) keyed.push_back({&key, &tally});
+  std::sort(keyed.begin(), keyed.end(),
+            [](const auto& a, const auto& b) { return *a.first < *b.first; });
   std::vector<const QuestionTally*> all;
-  for (const auto& [key, tally] : tallies) all.push_back(&tally);
+  for (const auto& [key, tally] : keyed) all.push_back(tally);
   std::vector<const QuestionTally*> skippedMost;
   for (const QuestionTally* q : all)
     if (q->skipped > 0) skippedMost.push_back(q);
