@@ -1,7 +1,11 @@
 // The life of quizlark-host: connect, log in, enter the channel and run the
 // plug-in there; on a lost connection tell the plug-in, then come back with
-// growing pauses. Login refusals end it.
+// growing pauses. Login refusals end it. It never blocks: every wait, in
+// every state, also serves the stop signals, the terminal and the plug-in's
+// timers.
 #pragma once
+
+#include <stdint.h>
 
 #include <string>
 
@@ -15,8 +19,19 @@ constexpr int kExitStopped = 0;
 constexpr int kExitRefused = 1;  // login refused, or the plug-in cannot be loaded
 constexpr int kExitUsage = 2;
 
+// How long the host waits for each thing before it gives up.
+struct HostBounds {
+  int64_t connectMs = 15000;     // for a name to resolve, and for each address to connect
+  int64_t loginMs = 30000;       // the whole login, however many packets come meanwhile
+  int64_t writeStallMs = 60000;  // with bytes to send and none written: the server stopped reading
+};
+
+// The bounds, with the login and the write stall shortened as a test asks
+// through QUIZLARK_TEST_LOGIN_SECONDS and QUIZLARK_TEST_STALL_SECONDS.
+HostBounds BoundsForThisRun();
+
 // Runs until `stopFd` becomes readable (then 0) or a login is refused (1).
-int RunHost(const HostOptions& options, const Credentials& credentials,
+int RunHost(const HostOptions& options, const Credentials& credentials, const HostBounds& bounds,
             const std::string& pluginPath, Console& console, int stopFd);
 
 }  // namespace bncs

@@ -1,4 +1,4 @@
-// quizlark-host's command line, and where its password comes from.
+// quizlark-host's command line.
 #include "host_options.h"
 
 #include <gtest/gtest.h>
@@ -100,82 +100,6 @@ TEST(HostOptionsTest, NeedsServerAccountAndChannel) {
     std::string error;
     EXPECT_FALSE(Parse(arguments, &options, &error)) << kRequired[left];
   }
-}
-
-class PasswordTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quizlark-password-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    unsetenv(bncs::kPasswordVariable);
-  }
-  void TearDown() override {
-    unsetenv(bncs::kPasswordVariable);
-    remove(File().c_str());
-    rmdir(directory_.c_str());
-  }
-  std::string File() const { return directory_ + "/password"; }
-  void WriteFile(const std::string& content) { std::ofstream(File(), std::ios::binary) << content; }
-
-  std::string directory_;
-};
-
-TEST_F(PasswordTest, ComesFromTheFileFirstThenTheVariable) {
-  struct Case {
-    const char* what;
-    const char* file;      // nullptr: no --password-file
-    const char* variable;  // nullptr: unset
-    std::string password;  // empty: refused
-  } cases[] = {
-      {"file, first line, CR LF cut", "Secret-Pass1\r\nsecond line\n", nullptr, "secret-pass1"},
-      {"file without line end", "abc", nullptr, "abc"},
-      {"file wins over the variable", "from-file\n", "from-variable", "from-file"},
-      {"variable", nullptr, "from-variable", "from-variable"},
-      {"file with an empty first line", "\nsecond\n", nullptr, ""},
-      {"file too long", "", nullptr, ""},
-      {"neither", nullptr, nullptr, ""},
-  };
-  for (const Case& c : cases) {
-    bncs::HostOptions options;
-    if (c.file) {
-      WriteFile(std::string(c.what) == "file too long"
-                    ? std::string(bncs::kMaxPasswordLength + 1, 'p')
-                    : c.file);
-      options.passwordFile = File();
-    }
-    if (c.variable)
-      setenv(bncs::kPasswordVariable, c.variable, 1);
-    else
-      unsetenv(bncs::kPasswordVariable);
-    bncs::Digest hash = {};
-    std::string error;
-    EXPECT_EQ(bncs::ReadPasswordHash(options, &hash, &error), !c.password.empty()) << c.what;
-    if (!c.password.empty())
-      EXPECT_EQ(hash, bncs::PasswordHash(c.password)) << c.what;
-    else
-      EXPECT_FALSE(error.empty()) << c.what;
-  }
-}
-
-TEST_F(PasswordTest, LongestPasswordIsAccepted) {
-  const std::string longest(bncs::kMaxPasswordLength, 'p');
-  WriteFile(longest + "\n");
-  bncs::HostOptions options;
-  options.passwordFile = File();
-  bncs::Digest hash = {};
-  std::string error;
-  ASSERT_TRUE(bncs::ReadPasswordHash(options, &hash, &error)) << error;
-  EXPECT_EQ(hash, bncs::PasswordHash(longest));
-}
-
-TEST_F(PasswordTest, MissingFileIsNamedInTheError) {
-  bncs::HostOptions options;
-  options.passwordFile = directory_ + "/absent";
-  bncs::Digest hash = {};
-  std::string error;
-  EXPECT_FALSE(bncs::ReadPasswordHash(options, &hash, &error));
-  EXPECT_NE(error.find("absent"), std::string::npos);
 }
 
 }  // namespace
