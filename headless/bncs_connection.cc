@@ -32,6 +32,7 @@ bool Connection::BeginConnect(const addrinfo& address) {
   if (fd_ < 0) return Fail(strerror(errno));
   const int on = 1;
   setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &kSocketSendBuffer, sizeof kSocketSendBuffer);
   connecting_ = true;
   if (connect(fd_, address.ai_addr, address.ai_addrlen) == 0) return FinishConnect();
   return errno == EINPROGRESS || Fail(strerror(errno));

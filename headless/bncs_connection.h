@@ -24,6 +24,10 @@ class Connection {
   // Far more than the host ever has in flight: its chat is paced by the
   // flood quota, and the plug-in's packets are small and rare.
   static constexpr size_t kMaxUnsent = 64 * 1024;
+  // The socket's own buffer, kept small: a server that stops reading shows
+  // as unsent bytes here after a little of the host's traffic, not after
+  // the megabytes the system would let a socket hold.
+  static constexpr int kSocketSendBuffer = 16 * 1024;
   static constexpr int64_t kDefaultWriteStallMs = 60000;
 
   explicit Connection(int64_t writeStallMs = kDefaultWriteStallMs);

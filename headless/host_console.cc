@@ -35,6 +35,10 @@ const char* PluginColour(uint32_t code) {
 
 bool IsContinuationByte(char c) { return (uint8_t(c) & 0xC0) == 0x80; }
 
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 }  // namespace
 
 std::string ShownLine(const std::string& text) {
@@ -43,7 +47,7 @@ std::string ShownLine(const std::string& text) {
   // Back to the start of a UTF-8 character, when one is cut.
   for (size_t back = 0; back < 3 && cut > 0 && IsContinuationByte(text[cut]); ++back) --cut;
   return terminal::VisibleText(std::string_view(text).substr(0, cut)) + " (" +
-         std::to_string(text.size() - cut) + " more bytes)";
+         Counted(text.size() - cut, "more byte", "more bytes") + ")";
 }
 
 Console::Console() : outIsTerminal_(isatty(STDOUT_FILENO)), errIsTerminal_(isatty(STDERR_FILENO)) {}
@@ -86,7 +90,8 @@ void Console::Write(FILE* stream, const char* colour, const std::string& text) {
 void Console::TellRepeats() {
   if (repeats_ > kMaxRepeats)
     Show(lastStream_, kPlain,
-         "[host] last line repeated " + std::to_string(repeats_ - kMaxRepeats) + " times", true);
+         "[host] last line repeated " + Counted(size_t(repeats_ - kMaxRepeats), "time", "times"),
+         true);
   repeats_ = 0;
 }
 
