@@ -9,15 +9,12 @@
 
 #include <string>
 
+#include "exit_status.h"
 #include "host_console.h"
 #include "host_options.h"
 #include "login.h"
 
 namespace bncs {
-
-constexpr int kExitStopped = 0;
-constexpr int kExitRefused = 1;  // login refused, or the plug-in cannot be loaded
-constexpr int kExitUsage = 2;
 
 // How long the host waits for each thing before it gives up.
 struct HostBounds {
@@ -30,8 +27,11 @@ struct HostBounds {
 // through QUIZLARK_TEST_LOGIN_SECONDS and QUIZLARK_TEST_STALL_SECONDS.
 HostBounds BoundsForThisRun();
 
-// Runs until `stopFd` becomes readable (then 0) or a login is refused (1).
+// Runs until `stopFd` becomes readable or /quit is typed (then kExitStopped),
+// a login is refused (kExitLoginRefused) or the plug-in cannot be loaded
+// (kExitFailed).
+// `questions` is how many the plug-in loads, for /status.
 int RunHost(const HostOptions& options, const Credentials& credentials, const HostBounds& bounds,
-            const std::string& pluginPath, Console& console, int stopFd);
+            const std::string& pluginPath, int32_t questions, Console& console, int stopFd);
 
 }  // namespace bncs

@@ -10,8 +10,8 @@ namespace bncs {
 
 const char kHostUsage[] =
     "usage: quizlark-host --server HOST[:PORT] --account NAME --channel NAME [--create]\n"
-    "                     [--dir DIR] [--plugin PATH] [--password-file FILE] [--log FILE]\n"
-    "                     [--log-max-size SIZE] [--allow-core-dumps]\n"
+    "                     [--dir DIR] [--starter-files] [--plugin PATH] [--password-file FILE]\n"
+    "                     [--log FILE] [--log-max-size SIZE] [--allow-core-dumps]\n"
     "                     [--quota-lines N] [--quota-time SECONDS] [--quota-wrapline N]\n"
     "                     [--quota-maxline N]\n"
     "       quizlark-host --help | --version\n"
@@ -91,6 +91,8 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
       ok = Name(line, "channel", &options->channel, error);
     else if (name == "--create")
       ok = line.NoValue() && (options->create = true);
+    else if (name == "--starter-files")
+      ok = line.NoValue() && (options->starterFiles = true);
     else if (name == "--dir")
       ok = line.Value(&options->directory);
     else if (name == "--plugin")

@@ -25,8 +25,9 @@ const std::vector<std::string> kRequired = {"--server", "bnet.example:6200", "--
 TEST(HostOptionsTest, ReadsEveryOption) {
   std::vector<std::string> arguments = kRequired;
   for (const char* more :
-       {"--create", "--dir", "games", "--plugin=lib/quizlark.so", "--password-file", "pw.txt",
-        "--log", "bot.log", "--quota-lines", "10", "--quota-time=4", "--quota-wrapline", "50"})
+       {"--create", "--starter-files", "--dir", "games", "--plugin=lib/quizlark.so",
+        "--password-file", "pw.txt", "--log", "bot.log", "--quota-lines", "10", "--quota-time=4",
+        "--quota-wrapline", "50"})
     arguments.push_back(more);
   bncs::HostOptions options;
   std::string error;
@@ -36,6 +37,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.account, "QuizBot");
   EXPECT_EQ(options.channel, "Trivia");
   EXPECT_TRUE(options.create);
+  EXPECT_TRUE(options.starterFiles);
   EXPECT_EQ(options.directory, "games");
   EXPECT_EQ(options.pluginPath, "lib/quizlark.so");
   EXPECT_EQ(options.passwordFile, "pw.txt");
@@ -100,6 +102,43 @@ TEST(HostOptionsTest, NeedsServerAccountAndChannel) {
     std::string error;
     EXPECT_FALSE(Parse(arguments, &options, &error)) << kRequired[left];
   }
+}
+
+// Each refusal names the option or the place of the stray word, and what to do.
+TEST(HostOptionsTest, NeverTakesAnOptionAsAValueAndNamesAStrayWordByItsPlace) {
+  struct Case {
+    std::vector<std::string> extra;  // after the required options
+    const char* error;               // empty: accepted
+  } cases[] = {
+      {{"--log", "--create"}, "--log needs a value, not the option --create"},
+      {{"--dir", "--log=bot.log"}, "--dir needs a value, not the option --log"},
+      {{"--log=--create"}, "--log needs a value that does not start with --"},
+      {{"--quota-lines", "--create"}, "--quota-lines needs a value, not the option --create"},
+      {{"--log"}, "--log needs a value"},
+      {{"--log="}, "--log needs a value"},
+      {{"--log=./--create"}, ""},
+      {{"--log", "-bot.log"}, ""},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"Room"},
+       "unexpected argument 7, the word after --channel Trivia: options start with --, and a "
+       "value with a blank needs quotes (--channel \"Trivia ...\")"},
+      {{"--create", "Room"}, "unexpected argument 8 (options start with --)"},
+      {{"--"},
+       "unexpected argument 7, the word after --channel Trivia: options start with --, "
+       "and a value with a blank needs quotes (--channel \"Trivia ...\")"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = kRequired;
+    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+    bncs::HostOptions options;
+    std::string error;
+    EXPECT_EQ(Parse(arguments, &options, &error), !*c.error) << c.extra[0];
+    EXPECT_EQ(error, c.error) << c.extra[0];
+  }
+  bncs::HostOptions options;
+  std::string error;
+  EXPECT_FALSE(Parse({"Trivia", "--server", "h"}, &options, &error));
+  EXPECT_EQ(error, "unexpected argument 1 (options start with --)");
 }
 
 }  // namespace

@@ -88,12 +88,33 @@ TEST_F(PasswordTest, LongestPasswordIsAccepted) {
   EXPECT_EQ(*hash, bncs::PasswordHash(longest));
 }
 
-TEST_F(PasswordTest, MissingFileOrAFolderIsNamedInTheError) {
-  for (const std::string& path : {directory_ + "/absent", directory_}) {
+TEST_F(PasswordTest, ARefusalNamesThePathOrTheVariableAndTheReason) {
+  struct Case {
+    const char* what;
+    std::string file;      // empty: the variable
+    const char* content;   // written to File(); nullptr: not written
+    const char* variable;  // nullptr: unset
+    std::string error;
+  } cases[] = {
+      {"a folder", directory_, nullptr, nullptr,
+       "cannot read the password file " + directory_ + ": Is a directory"},
+      {"a missing file", directory_ + "/absent", nullptr, nullptr,
+       "cannot read the password file " + directory_ + "/absent: No such file or directory"},
+      {"an empty file", File(), "", nullptr,
+       "the password is empty: the first line of " + File() + " holds nothing"},
+      {"an empty first line", File(), "\r\nsecond\r\n", nullptr,
+       "the password is empty: the first line of " + File() + " holds nothing"},
+      {"an empty variable", "", nullptr, "",
+       "the password is empty: QUIZLARK_PASSWORD is set to nothing"},
+  };
+  for (const Case& c : cases) {
+    if (c.content) WriteFile(c.content);
+    if (c.variable) setenv(bncs::kPasswordVariable, c.variable, 1);
     std::vector<std::string> warnings;
     std::string error;
-    EXPECT_EQ(bncs::ReadPassword(path, &warnings, &error), nullptr) << path;
-    EXPECT_EQ(error.find("cannot read the password file " + path + ": "), 0u) << error;
+    EXPECT_EQ(bncs::ReadPassword(c.file, &warnings, &error), nullptr) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+    unsetenv(bncs::kPasswordVariable);
   }
 }
 
