@@ -424,14 +424,13 @@ void Server::Misbehave(Client& client) {
   }
 }
 
-// One talk event each round, its text numbered so that no two are alike.
+// One talk event each round, its name numbered so that no two lines are alike.
 void Server::Flood(Client& client) {
   char number[24];
-  snprintf(number, sizeof number, "%010llu ",
-           static_cast<unsigned long long>(++client.floodEvents));
-  std::string text = number;
-  text.resize(kFloodTextBytes, 'x');
-  SendEvent(client, bnet::kTalk, std::string(kFloodNameBytes, 'F'), text);
+  snprintf(number, sizeof number, "%010llu", static_cast<unsigned long long>(++client.floodEvents));
+  std::string name = number;
+  name.resize(kFloodNameBytes, 'F');
+  SendEvent(client, bnet::kTalk, name, std::string(kFloodTextBytes, 'x'));
 }
 
 // Whole seconds stamp the charges, as the real server stamps them.
