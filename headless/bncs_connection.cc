@@ -74,8 +74,9 @@ bool Connection::Send(uint8_t id, const std::string& body) {
   if (fd_ < 0 || connecting_) return false;
   const size_t length = kHeaderSize + body.size();
   if (length > kMaxUnsent - unsentBytes_)
-    return Fail("the server has not read what was sent: " + std::to_string(unsentBytes_) +
-                " bytes wait, and no more than " + std::to_string(kMaxUnsent) + " may");
+    return Fail("the server reads nothing: " + std::to_string(unsentBytes_) +
+                " bytes wait to be sent, and the host holds no more than " +
+                std::to_string(kMaxUnsent));
   if (unsentBytes_ == 0) lastWrittenMs_ = SteadyMs();
   char* at = unsent_.get() + unsentBytes_;
   const char header[kHeaderSize] = {char(0xFF), char(id), char(length & 0xFF),

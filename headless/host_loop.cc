@@ -216,9 +216,10 @@ LoginResult Host::LogIn() {
               [this](uint8_t id, const std::string& body) { return Send(id, body); });
   login.Start();
   Packet packet;
-  while (!stopped_ && !login.done()) {
+  for (;;) {
     while (!login.done() && connection_.NextPacket(&packet)) login.OnPacket(packet);
-    if (login.done()) break;
+    const bool ended = login.done() && login.result().status != LoginStatus::kConnectionLost;
+    if (stopped_ || ended) return login.result();
     LoginResult lost;
     if (!connection_.open()) {
       lost.fault = connection_.error() + ", before the answer to " + PacketName(login.awaited());
@@ -233,7 +234,6 @@ LoginResult Host::LogIn() {
     }
     Wait(deadline);
   }
-  return login.result();
 }
 
 bool Host::Load(const std::string& pluginPath) {

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "bncs_connection.h"
 #include "exit_status.h"
 #include "host_console.h"
 #include "host_options.h"
@@ -18,9 +19,10 @@ namespace bncs {
 
 // How long the host waits for each thing before it gives up.
 struct HostBounds {
-  int64_t connectMs = 15000;     // for a name to resolve, and for each address to connect
-  int64_t loginMs = 30000;       // the whole login, however many packets come meanwhile
-  int64_t writeStallMs = 60000;  // with bytes to send and none written: the server stopped reading
+  int64_t connectMs = 15000;  // for a name to resolve, and for each address to connect
+  int64_t loginMs = 30000;    // the whole login, however many packets come meanwhile
+  // With bytes to send and none written: the server has stopped reading.
+  int64_t writeStallMs = Connection::kDefaultWriteStallMs;
 };
 
 // The bounds, with the login and the write stall shortened as a test asks

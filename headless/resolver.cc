@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 namespace bncs {
@@ -31,16 +32,21 @@ Resolver::Resolver(const std::string& host, uint16_t port) : lookup_(std::make_s
     lookup_->finished = true;
     return;
   }
-  std::thread([lookup = lookup_] {
-    addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    lookup->status =
-        getaddrinfo(lookup->host.c_str(), lookup->service.c_str(), &hints, &lookup->result);
-    lookup->finished.store(true, std::memory_order_release);
-    const char byte = 0;
-    (void)!write(lookup->signal[1], &byte, 1);
-  }).detach();
+  try {
+    std::thread([lookup = lookup_] {
+      addrinfo hints = {};
+      hints.ai_family = AF_UNSPEC;
+      hints.ai_socktype = SOCK_STREAM;
+      lookup->status =
+          getaddrinfo(lookup->host.c_str(), lookup->service.c_str(), &hints, &lookup->result);
+      lookup->finished.store(true, std::memory_order_release);
+      const char byte = 0;
+      (void)!write(lookup->signal[1], &byte, 1);
+    }).detach();
+  } catch (const std::system_error&) {
+    lookup_->status = EAI_SYSTEM;  // no thread to be had
+    lookup_->finished = true;
+  }
 }
 
 int Resolver::fd() const { return lookup_->signal[0]; }

@@ -26,8 +26,9 @@ int HexDigit(char c) {
 // "0xID=HEX": the bytes to send instead of the answer to packet ID.
 bool ParseReply(const std::string& text, bncs::ServerSettings* settings) {
   const size_t equals = text.find('=');
+  const std::string number = text.substr(0, equals);
   char* end = nullptr;
-  const long id = strtol(text.substr(0, equals).c_str(), &end, 16);
+  const long id = strtol(number.c_str(), &end, 16);
   if (equals == std::string::npos || equals == 0 || *end != '\0' || id < 0 || id > 0xFF)
     return false;
   std::string bytes;

@@ -1,6 +1,7 @@
 // Where quizlark-host's password comes from, and what is left of it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -166,7 +167,18 @@ long LockedKilobytes() {
   return -1;
 }
 
+// Whether mlock locks here: the address sanitizer's runtime turns it into nothing.
+bool MemoryLocks() {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  const long before = LockedKilobytes();
+  const bool locks = mlock(probe, page) == 0 && LockedKilobytes() > before;
+  munmap(probe, page);
+  return locks;
+}
+
 TEST(KeptHashTest, LivesInLockedMemory) {
+  if (!MemoryLocks()) GTEST_SKIP() << "mlock does not lock memory in this process";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
