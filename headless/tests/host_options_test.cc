@@ -26,8 +26,8 @@ TEST(HostOptionsTest, ReadsEveryOption) {
   std::vector<std::string> arguments = kRequired;
   for (const char* more :
        {"--create", "--starter-files", "--dir", "games", "--plugin=lib/quizlark.so",
-        "--password-file", "pw.txt", "--log", "bot.log", "--quota-lines", "10", "--quota-time=4",
-        "--quota-wrapline", "50"})
+        "--password-file", "pw.txt", "--log", "bot.log", "--log-max-size", "8M",
+        "--allow-core-dumps", "--quota-lines", "10", "--quota-time=4", "--quota-wrapline", "50"})
     arguments.push_back(more);
   bncs::HostOptions options;
   std::string error;
@@ -42,9 +42,45 @@ TEST(HostOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.pluginPath, "lib/quizlark.so");
   EXPECT_EQ(options.passwordFile, "pw.txt");
   EXPECT_EQ(options.logFile, "bot.log");
+  EXPECT_EQ(options.logMaxBytes, 8u << 20);
+  EXPECT_TRUE(options.allowCoreDumps);
   EXPECT_EQ(options.quota.lines, 10);
   EXPECT_EQ(options.quota.windowSeconds, 4);
   EXPECT_EQ(options.quota.wrapLength, 50);
+}
+
+TEST(HostOptionsTest, LogMaxSizeTakesBytesOrKOrMFrom64KTo1024M) {
+  struct Case {
+    const char* size;
+    uint64_t bytes;  // 0: refused
+  } cases[] = {
+      {"64K", 64 << 10},
+      {"65536", 64 << 10},
+      {"65535", 0},
+      {"63k", 0},
+      {"1024M", 1u << 30},
+      {"1025M", 0},
+      {"4m", 4u << 20},
+      {"64KB", 0},
+      {"-64K", 0},
+      {"K", 0},
+      {"99999999999999999999M", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = kRequired;
+    arguments.push_back(std::string("--log-max-size=") + c.size);
+    bncs::HostOptions options;
+    std::string error;
+    EXPECT_EQ(Parse(arguments, &options, &error), c.bytes != 0) << c.size;
+    if (c.bytes)
+      EXPECT_EQ(options.logMaxBytes, c.bytes) << c.size;
+    else
+      EXPECT_EQ(error,
+                "--log-max-size takes a size from 64K to 1024M (bytes, or a number with K or M)")
+          << c.size;
+  }
+  bncs::HostOptions defaults;
+  EXPECT_EQ(defaults.logMaxBytes, 4u << 20);
 }
 
 TEST(HostOptionsTest, ServerTakesAPortOrTheDefault) {
