@@ -405,7 +405,7 @@ void Host::ShowStatus() {
   HostStatus status;
   status.server = options_.serverHost + ":" + std::to_string(options_.serverPort);
   status.account = ownName_.empty() ? credentials_.account : ownName_;
-  status.connected = connection_.open();
+  status.connected = connection_.open() && !connection_.connecting();
   status.channel = options_.channel;
   status.mode = mode_;
   status.gameRunning = MsUntilNextTimer().has_value();
