@@ -11,22 +11,28 @@
 namespace {
 
 struct CheckCounts {
-  int skipped = 0, warnings = 0;
+  int skipped = 0, warnings = 0, inParts = 0;
 };
 
-// Says what became of one line of the file, judged piece by piece.
-void ReportLine(long number, const std::vector<PieceFindings>& pieces, CheckCounts* counts,
-                std::ostream& out) {
+// Says what became of one line of the file, judged piece by piece; with
+// `listParts`, only which of its questions go out in parts.
+void ReportLine(long number, const std::vector<PieceFindings>& pieces, bool listParts,
+                CheckCounts* counts, std::ostream& out) {
   const bool cut = pieces.size() > 1;
-  if (cut)
+  if (cut && !listParts)
     out << "line " << number << ": line longer than " << kQuestionPieceSize - 1
         << " characters: cut into " << pieces.size() << " pieces\n";
   for (size_t at = 0; at < pieces.size(); ++at) {
     const PieceFindings& piece = pieces[at];
     const std::string where = PieceName(number, at, cut);
+    counts->inParts += !piece.inParts.empty();
+    counts->skipped += !piece.accepted;
+    if (listParts) {
+      if (!piece.inParts.empty()) out << where << ": " << piece.inParts << "\n";
+      continue;
+    }
     if (!piece.accepted) {
       out << where << ": skipped: " << piece.skipReason << "\n";
-      ++counts->skipped;
       continue;
     }
     if (cut) {
@@ -42,9 +48,11 @@ void ReportLine(long number, const std::vector<PieceFindings>& pieces, CheckCoun
 
 }  // namespace
 
-int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err) {
+int CheckQuestions(const std::string& path, const Options& options, std::ostream& out,
+                   std::ostream& err) {
   auto reader = std::make_unique<PieceReader>();
   if (!OpenInput(reader.get(), path, err)) return kExitFile;
+  if (!options.listParts) out << ByteOrderNote(*reader);
   QuestionJudge judge;
   CheckCounts counts;
   std::vector<PieceFindings> pieces;  // of the line being read
@@ -60,27 +68,30 @@ int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err
       pieces.push_back(
           judge.Judge(piece, size_t(length), PieceName(number, pieces.size(), !pieces.empty())));
     if (lineEnds) {
-      ReportLine(number++, pieces, &counts, out);
+      ReportLine(number++, pieces, options.listParts, &counts, out);
       pieces.clear();
     }
   }
-  if (!pieces.empty()) ReportLine(number, pieces, &counts, out);
+  if (!pieces.empty()) ReportLine(number, pieces, options.listParts, &counts, out);
   if (!CloseInput(reader.get(), path, err)) return kExitFile;
-  out << counts.skipped << " skipped, " << counts.warnings
-      << (counts.warnings == 1 ? " warning\n" : " warnings\n");
-  out << "Trivia loaded (" << judge.accepted() << " questions)\n";
+  if (options.listParts) {
+    out << InPartsSummary(counts.inParts) << "\n";
+  } else {
+    if (counts.inParts) out << InPartsSummary(counts.inParts) << "; --list-parts lists them\n";
+    out << counts.skipped << " skipped, " << counts.warnings
+        << (counts.warnings == 1 ? " warning\n" : " warnings\n");
+    out << "Trivia loaded (" << judge.accepted() << " questions)\n";
+  }
   return counts.skipped ? kExitFindings : kExitOk;
 }
 
-bool CountLoadedQuestions(const std::string& path, int32_t* count) {
+bool CountLoadedQuestions(const std::string& path, int32_t* count, std::ostream& err) {
   auto reader = std::make_unique<PieceReader>();
-  if (!OpenPieces(reader.get(), path.c_str())) return false;
+  if (!OpenInput(reader.get(), path, err)) return false;
   char piece[kQuestionPieceSize];
   QuestionParts parts;
   *count = 0;
   while (NextPiece(reader.get(), piece, sizeof piece) >= 0)
     *count += JudgeQuestionPiece(piece, &parts) == QuestionVerdict::kAccepted;
-  const bool read = !ferror(reader->file);
-  ClosePieces(reader.get());
-  return read;
+  return CloseInput(reader.get(), path, err);
 }

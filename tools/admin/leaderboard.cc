@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iomanip>
 
 #include "admin_files.h"
 #include "data/text.h"
 #include "exit_status.h"
 #include "game/game_state.h"
 #include "game/leaders.h"
+#include "shown_text.h"
 #include "users_file.h"
 #include "wall_date.h"
 
@@ -94,28 +96,32 @@ const char kPageHead[] = R"(<!DOCTYPE html>
 const char kPageFoot[] = "</main>\n</body>\n</html>\n";
 
 const char kPageTitle[] = "<title>Quizlark leader board</title>";
-const char kJsonStart[] = "{\n  \"players\": [", kJsonTopTen[] = "\n  \"topTen\": ";
-constexpr size_t kPageHeadMax = 1024;  // where a page of ours has its title
+const char kJsonStart[] = "{\n  \"players\": [";
+// What follows the start: the first player, or the top ten of an empty board.
+const char* const kJsonNext[] = {"\n    {\"rank\": ", "],\n  \"topTen\": "};
+constexpr size_t kHeadMax = 1024;  // what is read of an existing output
 
-// A page or JSON document of ours, or a file with nothing in it to lose.
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.rfind(start, 0) == 0;
+}
+
+// A page or JSON document of ours, or a file with nothing in it to lose,
+// told by its first kilobyte.
 bool MayWriteOver(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return true;
-  std::string text;
-  if (!ReadWholeFile(path, &text)) return true;  // the write says why it cannot
-  const bool page = text.rfind("<!DOCTYPE html>", 0) == 0 &&
-                    text.substr(0, kPageHeadMax).find(kPageTitle) != std::string::npos;
-  const bool json = text.rfind(kJsonStart, 0) == 0 && text.find(kJsonTopTen) != std::string::npos;
-  return text.empty() || page || json;
+  std::string head;
+  if (!ReadFileStart(path, kHeadMax, &head)) return true;  // the write says why it cannot
+  const bool page =
+      StartsWith(head, "<!DOCTYPE html>") && head.find(kPageTitle) != std::string::npos;
+  const std::string afterStart =
+      StartsWith(head, kJsonStart) ? head.substr(sizeof kJsonStart - 1) : "";
+  const bool json = StartsWith(afterStart, kJsonNext[0]) || StartsWith(afterStart, kJsonNext[1]);
+  return head.empty() || page || json;
 }
 
 bool Write(const std::string& path, const std::string& text, std::ostream& out, std::ostream& err) {
-  const std::string fresh = path + ".new";
-  if (!WriteWholeFile(fresh, text, err)) {
-    remove(fresh.c_str());
-    return false;
-  }
-  if (!SwapIn(fresh, path, err)) return false;
+  if (!ReplaceFile(path, text, 0, err)) return false;
   out << "Wrote " << path << "\n";
   return true;
 }
@@ -158,48 +164,64 @@ std::string BoardHtml(const Board& board) {
 }
 
 std::string BoardJson(const Board& board) {
-  std::string json = "{\n  \"players\": [";
+  std::string json = kJsonStart;
   const char* separator = "\n";
   for (const BoardRow& row : board.rows) {
     json += separator;
-    json += "    {\"rank\": " + std::to_string(row.rank) + ", \"name\": " + JsonString(row.name) +
-            ", \"level\": " + std::to_string(int32_t(row.level)) +
-            ", \"score\": " + std::to_string(int32_t(row.score)) + ", \"lastAnswer\": " +
-            (row.lastAnswerTime ? JsonString(IsoDateText(row.lastAnswerTime)) : "null") + "}";
+    json +=
+        "    {\"rank\": " + std::to_string(row.rank) + ", \"name\": " + JsonString(row.name) +
+        ", \"level\": " + std::to_string(int32_t(row.level)) +
+        ", \"score\": " + std::to_string(int32_t(row.score)) + ", \"lastAnswer\": " +
+        (IsoDateText(row.lastAnswerTime).empty() ? "null"
+                                                 : JsonString(IsoDateText(row.lastAnswerTime))) +
+        "}";
     separator = ",\n";
   }
   json += board.rows.empty() ? "],\n" : "\n  ],\n";
   return json + "  \"topTen\": " + JsonString(board.topTen) + "\n}\n";
 }
 
-int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string html, json;
-  for (size_t at = 1; at < args.size(); at += 2) {
-    std::string* target = args[at] == "--html" ? &html : args[at] == "--json" ? &json : nullptr;
-    if (!target || at + 1 == args.size()) {
-      err << "quizlark-admin: leaderboard takes --html OUT and --json OUT, not '" << args[at]
-          << "'\n";
-      return kExitUsage;
-    }
-    *target = args[at + 1];
+void PrintBoardTable(const Board& board, std::ostream& out) {
+  std::vector<std::string> names;
+  size_t nameWidth = 4;
+  for (const BoardRow& row : board.rows) {
+    names.push_back(Shown(row.name));
+    nameWidth = std::max(nameWidth, ShownWidth(names.back()));
   }
-  if (html.empty() && json.empty()) {
-    err << "quizlark-admin: leaderboard needs --html OUT or --json OUT\n";
-    return kExitUsage;
+  const auto padded = [&](const std::string& name) {
+    return name + std::string(nameWidth + 2 - ShownWidth(name), ' ');
+  };
+  out << std::left << std::setw(6) << "rank" << padded("name") << std::right << std::setw(6)
+      << "level" << std::setw(12) << "score"
+      << "  last answer\n";
+  for (size_t at = 0; at < board.rows.size(); ++at) {
+    const BoardRow& row = board.rows[at];
+    out << std::left << std::setw(6) << ("#" + std::to_string(row.rank)) << padded(names[at])
+        << std::right << std::setw(6) << int32_t(row.level) << std::setw(12) << int32_t(row.score)
+        << "  " << UtcDateText(row.lastAnswerTime) << "\n";
   }
-  if (html == json || SameFile(html, json)) {
+  out << board.rows.size() << (board.rows.size() == 1 ? " record\n" : " records\n");
+}
+
+int PublishLeaderboard(const std::string& users, const Options& options, std::ostream& out,
+                       std::ostream& err) {
+  const std::string &html = options.html, &json = options.json;
+  if (!html.empty() && !json.empty() && SameFile(html, json)) {
     err << "quizlark-admin: the page and the JSON document need files of their own\n";
     return kExitUsage;
   }
   for (const std::string* target : {&html, &json}) {
-    if (target->empty() || MayWriteOver(*target)) continue;
+    if (target->empty()) continue;
+    if (!IsWritableOutput(*target, err)) return kExitFile;
+    if (MayWriteOver(*target)) continue;
     err << "quizlark-admin: " << *target
         << " is not a leader board page or JSON document this tool wrote; nothing written\n";
     return kExitFindings;
   }
   UsersFile file;
-  if (!ReadUsersFile(args[0], &file, err)) return kExitFile;
+  if (!ReadUsersFile(users, &file, nullptr, err)) return kExitFile;
   const Board board = MakeBoard(file.players);
+  if (html.empty() && json.empty()) PrintBoardTable(board, out);
   if (!html.empty() && !Write(html, BoardHtml(board), out, err)) return kExitFile;
   if (!json.empty() && !Write(json, BoardJson(board), out, err)) return kExitFile;
   return kExitOk;

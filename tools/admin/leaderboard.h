@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/player_database.h"
+#include "options.h"
 
 struct BoardRow {
   std::string name;
@@ -28,5 +29,10 @@ Board MakeBoard(const std::vector<PlayerLine>& players);
 std::string BoardHtml(const Board& board);
 std::string BoardJson(const Board& board);
 
-// leaderboard FILE [--html OUT] [--json OUT], with at least one of the two.
-int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The board as a table for a terminal, names through the escape filter,
+// and the count of records.
+void PrintBoardTable(const Board& board, std::ostream& out);
+
+// leaderboard FILE [--html OUT] [--json OUT]; with neither, the table.
+int PublishLeaderboard(const std::string& users, const Options& options, std::ostream& out,
+                       std::ostream& err);

@@ -1,5 +1,6 @@
 // The options a command takes besides its arguments, each allowed only
-// where it means something.
+// where it means something. A word that begins with "--" is always an
+// option: it is never taken as a file name.
 #pragma once
 
 #include <ostream>
@@ -9,13 +10,18 @@
 #include "admin_files.h"
 
 struct Options {
-  bool force = false;    // import, players: write although the file gets worse
-  bool inPlace = false;  // import: OUT may be IN
-  bool yes = false;      // players: do what cannot be undone without asking
+  bool force = false;      // import, packs, players: write although the file gets worse
+  bool inPlace = false;    // import, packs: OUT may be an input
+  bool yes = false;        // players: do what cannot be undone without asking
+  bool listParts = false;  // check-questions: list the questions that go out in parts
+  bool help = false;       // any command: its usage
   int backups = kDefaultBackups;
+  std::string html, json;  // leaderboard: where the page and the document go
 };
 
 // Takes the options named in `allowed` ("--force --backups") out of `args`,
-// wherever they stand; false, said on `err`, for a bad --backups count.
-bool TakeOptions(std::vector<std::string>* args, const std::string& allowed, Options* options,
-                 std::ostream& err);
+// wherever they stand; false, said on `err`, for an option whose value is
+// missing or bad, and for any other word that begins with "--", followed by
+// the command's `usage`.
+bool TakeOptions(std::vector<std::string>* args, const std::string& allowed,
+                 const std::string& usage, Options* options, std::ostream& err);

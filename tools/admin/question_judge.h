@@ -10,12 +10,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shown_text.h"
+
 struct PieceFindings {
   bool accepted = false;
   std::string skipReason;  // when not accepted
   // When accepted: what makes the question play badly (an import leaves it
   // out), and what makes it play loosely (an import keeps it and says so).
   std::vector<std::string> warnings, cautions;
+  // When the question line is more than a stock server's quota carries in
+  // one line: how it goes out. Said apart, since long questions are common.
+  std::string inParts;
 };
 
 class QuestionJudge {
@@ -34,9 +39,8 @@ class QuestionJudge {
   int32_t accepted_ = 0;
 };
 
-// A text for a report: in quotes, control characters as \xNN.
-std::string Quoted(const char* text, size_t length);
-inline std::string Quoted(const std::string& text) { return Quoted(text.data(), text.size()); }
+// "1,574 questions go out in parts on a stock server's quota".
+std::string InPartsSummary(int count);
 
 // Whether the plug-in takes `guess` as the answer `answer`.
 bool WinsAgainst(const std::string& guess, const std::string& answer);

@@ -20,25 +20,30 @@ bool ChangedSinceRead(const UsersFile& file) {
 
 }  // namespace
 
-bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream& err) {
+bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream* findings,
+                   std::ostream& err) {
+  *file = UsersFile();
   file->path = path;
-  file->players.clear();
-  file->findings.clear();
   // Taken before the read: a save that comes in between shows as a change.
   std::error_code error;
   file->modified = std::filesystem::last_write_time(path, error);
   file->size = std::filesystem::file_size(path, error);
   auto reader = std::make_unique<PieceReader>();
   if (!OpenInput(reader.get(), path, err)) return false;
+  if (findings) *findings << ByteOrderNote(*reader);
   char piece[kUsersPieceSize];
   PlayerLine line;
-  UsersChecker checker;
+  UsersChecker checker([&](const UsersFinding& finding) {
+    ++file->findings;
+    file->rewriteChanges = file->rewriteChanges || finding.rewriteChanges;
+    if (findings) *findings << finding.where << ": " << finding.text << "\n";
+  });
   long length;
   while ((length = NextPiece(reader.get(), piece, sizeof piece)) >= 0) {
     checker.Piece(piece, size_t(length));
     if (ScanPlayerLine(piece, &line)) file->players.push_back(line);
   }
-  file->findings = checker.Finish();
+  checker.Finish();
   return CloseInput(reader.get(), path, err);
 }
 
@@ -55,10 +60,14 @@ SaveResult SaveUsersFile(const UsersFile& file, int backups, std::ostream& err) 
   for (auto line = file.players.rbegin(); line != file.players.rend(); ++line)
     AddPlayer(line->name, line->level, line->score, line->lastAnswerTime);
   const std::string fresh = file.path + ".new";
+  // The plug-in's writer opens the file by its name; it is created afresh
+  // here first, so that no link planted in its place is followed.
   errno = 0;
-  if (!WritePlayersFile(fresh.c_str())) {
+  FILE* created = CreateFresh(fresh);
+  const bool written = created && fclose(created) == 0 && WritePlayersFile(fresh.c_str());
+  if (!written) {
     err << "quizlark-admin: cannot write " << fresh << ": " << strerror(errno) << "\n";
-    remove(fresh.c_str());
+    if (created) remove(fresh.c_str());
     return SaveResult::kFailed;
   }
   if (ChangedSinceRead(file)) {

@@ -17,6 +17,7 @@ struct JudgeCase {
   std::string skipReason;  // empty: accepted
   std::vector<std::string> warnings;
   std::vector<std::string> cautions = {};
+  std::string inParts = "";
 };
 
 TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
@@ -29,15 +30,17 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
       {q179 + "*Answer\n",
        "",
        {},
-       {"the question goes out as a line of 186 characters, which costs 10 of a stock server's "
-        "quota of 5: it will go out in parts"}},
+       {},
+       "the question goes out as a line of 186 characters, which costs 10 of a stock server's "
+       "quota of 5"},
       // "/me Q: " and the question: 80 characters cost 2 + 2, 81 cost 3 + 2.
       {q73 + "*Answer\n", "", {}},
       {q74 + "*Answer\n",
        "",
        {},
-       {"the question goes out as a line of 81 characters, which costs 5 of a stock server's "
-        "quota of 5: it will go out in parts"}},
+       {},
+       "the question goes out as a line of 81 characters, which costs 5 of a stock server's "
+       "quota of 5"},
       {q180 + "*Answer\n", "question part has 180 characters, needs 11 to 179", {}},
       {q11 + "*\n", "answer part is empty", {}},
       {q11 + "*", "answer part is empty", {}},
@@ -61,7 +64,9 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
        {"answer \":-(\" has no letters or digits: any short guess wins"}},
       {"Which smiley is sad?*\x01\n",
        "",
-       {"answer \"\\x01\" has no letters or digits: any short guess wins"}},
+       {"answer \"\\x01\" has no letters or digits: any short guess wins",
+        "answer holds the control character \\x01, which the plug-in sends to the channel as it "
+        "is"}},
       {"Name the two colours?*red*blue\n",
        "",
        {"answer \"red*blue\" contains '*': a second answer from another format?"}},
@@ -95,10 +100,11 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
        {},
        {"answer \"Caf\xC3\xA9\" has letters outside ASCII, which the matching drops: \"Caf\" "
         "wins, and so does \"Cafe\""}},
-      {"Which city stands on the Limmat?*Z\xFCrich\n",  // Windows-1252
+      // Windows-1252, shown as the text it is.
+      {"Which city stands on the Limmat?*Z\xFCrich\n",
        "",
        {},
-       {"answer \"Z\xFCrich\" has letters outside ASCII, which the matching drops: "
+       {"answer \"Z\xC3\xBCrich\" has letters outside ASCII, which the matching drops: "
         "\"Zrich\" wins but \"Zurich\" does not"}},
       // A NUL byte ends the text the loader sees.
       {"What is the capital of France?*Pa\0ris\n"s,
@@ -117,6 +123,7 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
     EXPECT_EQ(findings.skipReason, c.skipReason);
     EXPECT_EQ(findings.warnings, c.warnings);
     EXPECT_EQ(findings.cautions, c.cautions);
+    EXPECT_EQ(findings.inParts, c.inParts);
     EXPECT_EQ(judge.accepted(), c.skipReason.empty() ? 1 : 0);
   }
 }
@@ -164,8 +171,6 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
       "line 8: line longer than 511 characters: cut into 2 pieces\n"
       "line 8, piece 1: skipped: no '*'\n"
       "line 8, piece 2: warning: taken as a question of its own\n"
-      "line 8, piece 2: warning: the question goes out as a line of 96 characters, which costs 6 "
-      "of a stock server's quota of 5: it will go out in parts\n"
       "line 9: warning: answer \"B\" has one letter or digit: hints never reveal it\n"
       "line 10: warning: answer \":-)\" has no letters or digits: any short guess wins\n"
       "line 11: warning: answer \"red*blue\" contains '*': a second answer from another format?\n"
@@ -175,10 +180,9 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
       "line 13: warning: same question as line 1 with a different answer (\"Paris\" there, \" "
       "Lyon\" here)\n"
       "line 15: warning: answer \"Y\" has one letter or digit: hints never reveal it\n"
-      "line 16: warning: the question goes out as a line of 186 characters, which costs 10 of a "
-      "stock server's quota of 5: it will go out in parts\n"
       "line 17: skipped: question part has 180 characters, needs 11 to 179\n"
-      "8 skipped, 11 warnings\n"
+      "2 questions go out in parts on a stock server's quota; --list-parts lists them\n"
+      "8 skipped, 9 warnings\n"
       "Trivia loaded (11 questions)\n");
   EXPECT_EQ(err_.str(), "");
 }

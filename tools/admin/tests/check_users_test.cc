@@ -72,7 +72,7 @@ TEST_F(CheckUsersTest, ListsEachLineThePluginReadsDifferently) {
        "name \"Bo\\x01b\" holds a control character: line skipped"},
       {"Bo\x7F"
        "b 1 2 3",
-       "name \"Bo\\x7Fb\" holds a control character: line skipped"},
+       "name \"Bo\\x7fb\" holds a control character: line skipped"},
       {"Pa\0ul 1 2 3"s,
        "NUL byte at character 3: the plug-in reads the line only up to it\n"
        "line 2: no level, score or time of the last answer: read as 0"},

@@ -15,7 +15,7 @@ std::vector<PlayerLine> Lines(const std::string& content) {
   WriteFile("triviausers.txt", content);
   std::ostringstream err;
   UsersFile file;
-  EXPECT_TRUE(ReadUsersFile("triviausers.txt", &file, err));
+  EXPECT_TRUE(ReadUsersFile("triviausers.txt", &file, nullptr, err));
   return file.players;
 }
 
@@ -91,7 +91,8 @@ TEST_F(LeaderboardTest, WritesTheFilesItIsAskedFor) {
   } failures[] = {
       {{"leaderboard", "triviausers.txt", "--pdf", "x"},
        kExitUsage,
-       "quizlark-admin: leaderboard takes --html OUT and --json OUT, not '--pdf'\n"},
+       "quizlark-admin: unknown option '--pdf'\n"
+       "usage: quizlark-admin leaderboard FILE [--html OUT] [--json OUT]\n"},
       {{"leaderboard", "triviausers.txt", "--html"}, kExitUsage, ""},
       {{"leaderboard", "missing.txt", "--html", "x.html"},
        kExitFile,

@@ -137,15 +137,18 @@ TEST_F(PlayersTest, RefusesBadRequestsAndLeavesTheFileAlone) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     const ToolRun run = Players(c.args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, c.err);
+    // What the plug-in reads differently comes first, as the file is read.
+    EXPECT_EQ(run.err, kUsersFindings + c.err);
   }
   for (const char* level : {"two", "-1", "2147483648", "", "1e3", "99999999999"}) {
     const ToolRun run = Players({"set-level", "Ann", level});
     EXPECT_EQ(run.status, kExitUsage) << level;
-    EXPECT_EQ(run.err,
-              std::string(
-                  "quizlark-admin: the level must be a whole number from 0 to 2147483647, not '") +
-                  level + "'\n");
+    EXPECT_EQ(
+        run.err,
+        kUsersFindings +
+            std::string(
+                "quizlark-admin: the level must be a whole number from 0 to 2147483647, not '") +
+            level + "'\n");
   }
   EXPECT_EQ(Players({"set-level", "Ann", "2147483647"}).status, kExitOk);
   WriteFile("triviausers.txt", kUsers);
@@ -175,7 +178,7 @@ TEST_F(PlayersTest, SaysWhatIsWrongWithTheCommandLine) {
 TEST_F(PlayersTest, NeverWritesOverAFileSavedAfterItWasRead) {
   std::ostringstream err;
   UsersFile file;
-  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, err));
+  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, nullptr, err));
   file.players[0].level = 2;
   // A host saves in between: same size, a later time.
   const std::string saved =
@@ -191,7 +194,7 @@ TEST_F(PlayersTest, NeverWritesOverAFileSavedAfterItWasRead) {
   EXPECT_FALSE(FileExists("triviausers.txt.bak.1"));
 
   // Read again, the change goes through.
-  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, err));
+  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, nullptr, err));
   file.players[0].level = 2;
   EXPECT_EQ(SaveUsersFile(file, kDefaultBackups, err), SaveResult::kSaved);
   EXPECT_EQ(ReadFile("triviausers.txt").substr(0, 29), "Ann 2 41 133000000000000000\r\n");
@@ -205,7 +208,7 @@ TEST_F(PlayersTest, ReadsTheFileAsThePluginsLoaderDoes) {
             "\r\n   \r\nAnn 1 40 5\r\n" + std::string(130, 'x') + " 1 2 3\r\nBob\r\n");
   std::ostringstream err;
   UsersFile file;
-  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, err));
+  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, nullptr, err));
   std::vector<std::string> names;
   for (const PlayerLine& line : file.players) names.push_back(line.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Ann", "xxx", "Bob"}));
