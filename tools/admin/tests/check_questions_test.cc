@@ -67,6 +67,32 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
        {"answer \"\\x01\" has no letters or digits: any short guess wins",
         "answer holds the control character \\x01, which the plug-in sends to the channel as it "
         "is"}},
+      // Control characters go to the channel as they are; the warning shows
+      // them escaped, as every report does. A tab is a blank.
+      {"What is the \x1b[31mcolour of snow?*White\n",
+       "",
+       {"question holds the control character \\x1b, which the plug-in sends to the channel as "
+        "it is"}},
+      {"What is the colour of snow?*Whi\x07te\x1b\x07\n",
+       "",
+       {"answer holds the control characters \\x07, \\x1b, which the plug-in sends to the "
+        "channel as it is"}},
+      {"What is the \xC2\x9B"
+       "2Jcolour of snow?*Wh\xE2\x80\xAEite\n",
+       "",
+       {"question holds the control character \\x9b, which the plug-in sends to the channel as "
+        "it is",
+        "answer holds the control character \\u202e, which the plug-in sends to the channel as "
+        "it is"},
+       {"answer \"Wh\\u202eite\" has letters outside ASCII, which the matching drops: \"White\" "
+        "wins"}},
+      {"What is the colour\tof snow?*White\n", "", {}},
+      {"What is the colour of snow?\x7f*White\n",
+       "",
+       {"question holds the control character \\x7f, which the plug-in sends to the channel as "
+        "it is"}},
+      // In Windows-1252 a byte from 128 up is a letter or a sign.
+      {"Which sign is \x9b in Windows-1252?*Guillemet\n", "", {}},
       {"Name the two colours?*red*blue\n",
        "",
        {"answer \"red*blue\" contains '*': a second answer from another format?"}},
@@ -185,6 +211,38 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
       "8 skipped, 9 warnings\n"
       "Trivia loaded (11 questions)\n");
   EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(CheckQuestionsTest, CountsTheQuestionsThatGoOutInPartsAndListsThemOnAsking) {
+  WriteFile("questions.txt", EveryKindOfLine());
+  const ToolRun run = RunAdmin({"check-questions", "questions.txt", "--list-parts"});
+  EXPECT_EQ(run.status, kExitFindings);  // the file's verdict still
+  EXPECT_EQ(run.out,
+            "line 8, piece 2: the question goes out as a line of 96 characters, which costs 6 of "
+            "a stock server's quota of 5\n"
+            "line 16: the question goes out as a line of 186 characters, which costs 10 of a "
+            "stock server's quota of 5\n"
+            "2 questions go out in parts on a stock server's quota\n");
+  // The count, with its thousands set apart, at its edges.
+  const std::pair<int, const char*> counts[] = {
+      {0, "0 questions go"},
+      {1, "1 question goes"},
+      {2, "2 questions go"},
+      {999, "999 questions go"},
+      {1000, "1,000 questions go"},
+      {1574, "1,574 questions go"},
+      {1234567, "1,234,567 questions go"},
+  };
+  for (const auto& [count, text] : counts)
+    EXPECT_EQ(InPartsSummary(count), std::string(text) + " out in parts on a stock server's quota");
+  // An import keeps them and counts them too.
+  WriteFile("long.txt",
+            std::string(150, 'q') + "?*Answer\r\nWhat is the capital of Peru?*Lima\r\n");
+  const ToolRun import = RunAdmin({"import", "star", "long.txt", "out.txt"});
+  EXPECT_EQ(import.out,
+            "1 question goes out in parts on a stock server's quota; check-questions --list-parts "
+            "lists them\n"
+            "Wrote 2 questions to out.txt; dropped 0, 0 warnings\n");
 }
 
 TEST_F(CheckQuestionsTest, JudgesEveryPieceOfALongLine) {
