@@ -9,6 +9,9 @@ namespace failingcalls {
 // MoveFileExA fails: the swap of a new users file is refused.
 void FailFileReplace(bool fail);
 
+// LockFileEx fails as on a file system without locks.
+void FailLocking(bool fail);
+
 // QueryPerformanceCounter and QueryPerformanceFrequency fail.
 void FailCounter(bool fail);
 
