@@ -3,7 +3,9 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "data/folder_lock.h"
 #include "data/text.h"
 #include "exit_status.h"
 #include "leaderboard.h"
@@ -210,16 +212,50 @@ struct Command {
   size_t arguments;
   const char* usage;
   int (*run)(UsersFile&, const Arguments&, const Run&);
+  bool changes;  // the file
 };
 
 const Command kCommands[] = {
-    {"list", 0, "list", List},
-    {"set-level", 2, "set-level NAME LEVEL", SetLevel},
-    {"rename", 2, "rename OLD NEW", Rename},
-    {"merge", 1, "merge NAME [--yes]", Merge},
-    {"remove", 1, "remove NAME [--yes]", Remove},
-    {"reset-scores", 0, "reset-scores [--yes]", ResetScores},
+    {"list", 0, "list", List, false},
+    {"set-level", 2, "set-level NAME LEVEL", SetLevel, true},
+    {"rename", 2, "rename OLD NEW", Rename, true},
+    {"merge", 1, "merge NAME [--yes]", Merge, true},
+    {"remove", 1, "remove NAME [--yes]", Remove, true},
+    {"reset-scores", 0, "reset-scores [--yes]", ResetScores, true},
 };
+
+// The users file's folder held as a bot holds it, for as long as a change
+// takes: no bot starts on it meanwhile.
+struct HeldFolder {
+  FolderLock lock;
+  ~HeldFolder() { ReleaseFolder(&lock); }
+};
+
+// A bot on the folder saves its own memory of the players after every
+// correct answer, so a change made while it runs is undone; it is refused
+// unless forced. False, said on `err`, when refused.
+bool TakeFolder(const std::string& path, const Options& options, HeldFolder* held,
+                std::ostream& err) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  switch (LockFolder(folder.c_str(), &held->lock)) {
+    case FolderLockResult::kHeldElsewhere:
+      if (options.force) return true;
+      err << "quizlark-admin: a bot";
+      if (held->lock.holderProcess) err << " (process " << held->lock.holderProcess << ")";
+      err << " is running on " << path
+          << ": its next save would undo this change; stop it first (--force changes it "
+             "anyway)\n";
+      return false;
+    case FolderLockResult::kNoLocking:
+      err << "quizlark-admin: note: the file system of " << (folder.empty() ? "." : folder)
+          << " has no locks, so a bot running on it cannot be seen\n";
+      return true;
+    case FolderLockResult::kLocked:
+    case FolderLockResult::kCannotOpen:  // a folder the tool cannot write: the save says so
+      break;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -231,6 +267,8 @@ int ManagePlayers(const std::vector<std::string>& args, const Options& options, 
       err << "usage: quizlark-admin players FILE " << command.usage << "\n";
       return kExitUsage;
     }
+    HeldFolder held;
+    if (command.changes && !TakeFolder(args[0], options, &held, err)) return kExitBotRunning;
     UsersFile file;
     if (!ReadUsersFile(args[0], &file, &err, err)) return kExitFile;
     const Run run{options, in, inIsTerminal, out, err};

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "../../../tests/common/lock_holder.h"
 #include "admin_fixture.h"
 #include "exit_status.h"
 #include "players_command.h"
@@ -323,6 +324,84 @@ TEST_F(PlayersTest, RefusesToRewriteLinesThePluginReadsDifferently) {
               "Bob 2 5 0\r\n" + (c.written.empty() ? "" : c.written + "\r\n"));
     EXPECT_EQ(ReadFile("triviausers.txt.bak.1"), users);
   }
+}
+
+// A bot on the folder saves its own memory over the file after every
+// correct answer: a change is refused while one holds the folder, by any
+// path to it, and goes through once it is gone or when forced.
+TEST_F(PlayersTest, RefusesToChangeTheFileWhileABotHoldsItsFolder) {
+  ASSERT_EQ(symlink(directory_.path().c_str(), "alias"), 0);
+  LockHolder bot(directory_.path());
+  ASSERT_EQ(bot.result(), FolderLockResult::kLocked);
+  const std::vector<std::string> changes[] = {
+      {"triviausers.txt", "set-level", "Bob", "1"},
+      {"./triviausers.txt", "rename", "Bob", "Robert"},
+      {directory_.path() + "/triviausers.txt", "merge", "ann", "--yes"},
+      {"alias/triviausers.txt", "remove", "Bob", "--yes"},
+      {"triviausers.txt", "reset-scores", "--yes"},
+  };
+  for (const auto& args : changes) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    std::vector<std::string> all = {"players"};
+    all.insert(all.end(), args.begin(), args.end());
+    const ToolRun run = RunAdmin(all);
+    EXPECT_EQ(run.status, kExitBotRunning);
+    EXPECT_EQ(run.err, "quizlark-admin: a bot (process " + std::to_string(bot.pid()) +
+                           ") is running on " + args[0] +
+                           ": its next save would undo this change; stop it first (--force "
+                           "changes it anyway)\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile("triviausers.txt"), kUsers);
+    EXPECT_FALSE(FileExists("triviausers.txt.bak.1"));
+  }
+  // Looking changes nothing, and is not refused.
+  EXPECT_EQ(Players({"list"}).status, kExitOk);
+  const ToolRun forced = Players({"set-level", "Bob", "1", "--force"});
+  EXPECT_EQ(forced.status, kExitOk) << forced.err;
+  EXPECT_THAT(ReadFile("triviausers.txt"), HasSubstr("\r\nBob 1 35 0\r\n"));
+
+  // A killed bot leaves the folder free at once.
+  bot.Kill();
+  const ToolRun after = Players({"set-level", "Bob", "2"});
+  EXPECT_EQ(after.status, kExitOk) << after.err;
+  EXPECT_THAT(ReadFile("triviausers.txt"), HasSubstr("\r\nBob 2 35 0\r\n"));
+}
+
+// Answers the tool's question, noting whether a bot could have taken the
+// folder while it waited.
+class LockProbe : public std::streambuf {
+ public:
+  FolderLockResult seen = FolderLockResult::kLocked;
+  uint32_t holder = 0;
+
+ protected:
+  int_type underflow() override {
+    if (answered_) return traits_type::eof();
+    FolderLock lock;
+    seen = LockFolder("", &lock);
+    holder = lock.holderProcess;
+    ReleaseFolder(&lock);
+    answered_ = true;
+    setg(answer_, answer_, answer_ + 2);
+    return traits_type::to_int_type(answer_[0]);
+  }
+
+ private:
+  char answer_[2] = {'y', '\n'};
+  bool answered_ = false;
+};
+
+TEST_F(PlayersTest, HoldsTheFolderForTheChangeAndLetsItGoAfter) {
+  LockProbe probe;
+  std::istream in(&probe);
+  std::ostringstream out, err;
+  EXPECT_EQ(ManagePlayers({"triviausers.txt", "reset-scores"}, Options(), in, true, out, err),
+            kExitOk);
+  EXPECT_EQ(probe.seen, FolderLockResult::kHeldElsewhere);
+  EXPECT_EQ(probe.holder, uint32_t(getpid()));
+  FolderLock lock;
+  EXPECT_EQ(LockFolder("", &lock), FolderLockResult::kLocked);
+  ReleaseFolder(&lock);
 }
 
 }  // namespace
