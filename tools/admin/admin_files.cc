@@ -205,7 +205,8 @@ bool SwapIn(const std::string& fresh, const std::string& path, std::ostream& err
   return false;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& text, int backups, std::ostream& err) {
+bool WriteReplacing(const std::string& path, const std::string& text, int backups,
+                    std::ostream& err) {
   const std::string fresh = path + ".new";
   if (!WriteFresh(fresh, text, err)) return false;
   if (backups > 0 && !KeepBackup(path, backups, err)) {

@@ -70,4 +70,5 @@ bool SwapIn(const std::string& fresh, const std::string& path, std::ostream& err
 // Writes `text` to a fresh file beside `path` and swaps it in; with
 // `backups` above 0 the old file's copies are kept first. A failure,
 // said on `err`, leaves `path` as it was.
-bool ReplaceFile(const std::string& path, const std::string& text, int backups, std::ostream& err);
+bool WriteReplacing(const std::string& path, const std::string& text, int backups,
+                    std::ostream& err);

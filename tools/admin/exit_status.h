@@ -9,8 +9,8 @@ enum ExitStatus : int {
   // leave a file worse than it found it (nothing written).
   kExitFindings = 1,
   kExitUsage = 2,        // unknown command or format, wrong arguments, a bad level or name
-  kExitFile = 3,  // a file is missing, unreadable, not a regular file, too big, UTF-16, or
-                  // cannot be written
+  kExitFile = 3,         // a file is missing, unreadable, not a regular file, too big, UTF-16, or
+                         // cannot be written
   kExitPlayer = 4,       // no such player, or the new name is taken
   kExitFileChanged = 5,  // the users file changed after it was read: nothing written
   kExitBotRunning = 6,   // a bot holds the users file's folder: nothing written

@@ -85,7 +85,7 @@ int WriteImport(const ImportSink& sink, const std::string& out, const Options& o
   }
   std::error_code error;
   const bool keeps = std::filesystem::file_size(out, error) > 0 && !error;
-  if (!ReplaceFile(out, sink.text(), options.backups, err)) return kExitFile;
+  if (!WriteReplacing(out, sink.text(), options.backups, err)) return kExitFile;
   report << "Wrote " << kept << " to " << out << others;
   if (keeps) report << " (previous file kept as " << NewestBackup(out) << ")";
   report << "\n";

@@ -121,7 +121,7 @@ bool MayWriteOver(const std::string& path) {
 }
 
 bool Write(const std::string& path, const std::string& text, std::ostream& out, std::ostream& err) {
-  if (!ReplaceFile(path, text, 0, err)) return false;
+  if (!WriteReplacing(path, text, 0, err)) return false;
   out << "Wrote " << path << "\n";
   return true;
 }
