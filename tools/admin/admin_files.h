@@ -17,10 +17,10 @@
 constexpr int kDefaultBackups = 5, kMostBackups = 99;
 
 // The largest input the tool reads. Real users and question files are a
-// few megabytes (a question a line of 60 to 200 bytes, a player one of 30
-// to 60), and the tool holds a few times a file's size; 64 MB is ten times
-// the largest of them, and keeps a device, a sparse file or a mistaken
-// argument from costing gigabytes.
+// few megabytes, and the largest collections an operator imports (a quiz
+// show's archive as CSV) some tens; the tool holds a few times a file's
+// size. 64 MB takes all of them, and keeps a device, a sparse file or a
+// mistaken argument from costing gigabytes.
 constexpr uintmax_t kInputMax = uintmax_t(64) << 20;
 
 // Opens `path` for piecewise reading: a regular file of at most kInputMax
