@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/windows_api.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool WriteFresh(const std::string& path, const std::string& text, std::ostream& 
   bool written = file && fwrite(text.data(), 1, text.size(), file) == text.size();
   if (file) written = fclose(file) == 0 && written;
   if (!written) {
-    err << "quizlark-admin: cannot write " << path << ": " << strerror(errno) << "\n";
+    err << "quizlark-admin: cannot write " << Shown(path) << ": " << strerror(errno) << "\n";
     if (file) remove(path.c_str());
   }
   return written;
@@ -96,14 +97,14 @@ bool OpenInput(PieceReader* reader, const std::string& path, std::ostream& err) 
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (error) {
-    err << "quizlark-admin: cannot open " << path << ": " << error.message() << "\n";
+    err << "quizlark-admin: cannot open " << Shown(path) << ": " << error.message() << "\n";
     return false;
   }
   // Looked at before the file is opened: opening a FIFO waits for a writer.
   const std::string notRegular = NotRegular(status.type());
   const uintmax_t size = notRegular.empty() ? fs::file_size(path, error) : 0;
   if (!notRegular.empty() || error || size > kInputMax) {
-    err << "quizlark-admin: cannot read " << path << ": "
+    err << "quizlark-admin: cannot read " << Shown(path) << ": "
         << (!notRegular.empty() ? notRegular
             : error             ? error.message()
                                 : "it holds " + std::to_string(size) +
@@ -113,12 +114,12 @@ bool OpenInput(PieceReader* reader, const std::string& path, std::ostream& err) 
   }
   errno = 0;
   if (!OpenPieces(reader, path.c_str())) {
-    err << "quizlark-admin: cannot open " << path << ": " << strerror(errno) << "\n";
+    err << "quizlark-admin: cannot open " << Shown(path) << ": " << strerror(errno) << "\n";
     return false;
   }
   if (reader->mark == ByteOrderMark::kNone || reader->mark == ByteOrderMark::kUtf8) return true;
   ClosePieces(reader);
-  err << "quizlark-admin: cannot read " << path << ": it is " << MarkName(reader->mark)
+  err << "quizlark-admin: cannot read " << Shown(path) << ": it is " << MarkName(reader->mark)
       << ", which the plug-in reads as bytes, not as text: save it as UTF-8\n";
   return false;
 }
@@ -128,8 +129,8 @@ bool CloseInput(PieceReader* reader, const std::string& path, std::ostream& err)
   const int error = errno;
   ClosePieces(reader);
   if (!failed) return true;
-  err << "quizlark-admin: cannot read " << path << ": " << (error ? strerror(error) : "read error")
-      << "\n";
+  err << "quizlark-admin: cannot read " << Shown(path) << ": "
+      << (error ? strerror(error) : "read error") << "\n";
   return false;
 }
 
@@ -145,7 +146,7 @@ bool IsWritableOutput(const std::string& path, std::ostream& err) {
   if (status.type() == fs::file_type::not_found) return true;
   const std::string why = error ? error.message() : NotRegular(status.type());
   if (why.empty()) return true;
-  err << "quizlark-admin: cannot write " << path << ": " << why << "; nothing written\n";
+  err << "quizlark-admin: cannot write " << Shown(path) << ": " << why << "; nothing written\n";
   return false;
 }
 
@@ -187,21 +188,21 @@ bool KeepBackup(const std::string& path, int backups, std::ostream& err) {
     const std::string older = BackupName(path, number);
     if (fs::exists(fs::symlink_status(older, error)) &&
         !MoveFileExA(older.c_str(), BackupName(path, number + 1).c_str(), kReplace)) {
-      err << "quizlark-admin: cannot move " << older << " to " << BackupName(path, number + 1)
-          << "; nothing written\n";
+      err << "quizlark-admin: cannot move " << Shown(older) << " to "
+          << Shown(BackupName(path, number + 1)) << "; nothing written\n";
       return false;
     }
   }
   if (CopyBeside(path, NewestBackup(path))) return true;
-  err << "quizlark-admin: cannot keep a copy of " << path << " as " << NewestBackup(path)
-      << "; nothing written\n";
+  err << "quizlark-admin: cannot keep a copy of " << Shown(path) << " as "
+      << Shown(NewestBackup(path)) << "; nothing written\n";
   return false;
 }
 
 bool SwapIn(const std::string& fresh, const std::string& path, std::ostream& err) {
   if (MoveFileExA(fresh.c_str(), path.c_str(), kReplace)) return true;
   remove(fresh.c_str());
-  err << "quizlark-admin: cannot replace " << path << "; nothing written\n";
+  err << "quizlark-admin: cannot replace " << Shown(path) << "; nothing written\n";
   return false;
 }
 

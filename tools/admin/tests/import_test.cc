@@ -261,6 +261,12 @@ TEST_F(ImportTest, RefusesAnUnknownFormatAndAMissingInput) {
   err.str("");
   EXPECT_EQ(ImportQuestions("bsd", "index", "imported.txt", Options(), out, err), kExitFile);
   EXPECT_EQ(err.str(), "quizlark-admin: cannot open europe: No such file or directory\n");
+  // A name from the index is shown through the escape filter.
+  WriteFile("index", "ev\x1b[2Jil/europe:Europe:capital\n");
+  err.str("");
+  EXPECT_EQ(ImportQuestions("bsd", "index", "imported.txt", Options(), out, err), kExitFile);
+  EXPECT_EQ(err.str(),
+            "quizlark-admin: cannot open ev\\x1b[2Jil/europe: No such file or directory\n");
   EXPECT_FALSE(FileExists("imported.txt"));
 }
 
