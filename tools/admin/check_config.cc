@@ -99,9 +99,8 @@ void ConfigJudge::Line(const std::string& line, const std::string& where) {
   const size_t first = line.find_first_not_of(" \t");
   // Blank lines and comments match no key, as they are meant to.
   if (first == std::string::npos || line[first] == '#') return;
-  if (StartsWithIgnoreCase(line.c_str(), kName)) return Name(line.substr(sizeof kName - 1), where);
-  if (StartsWithIgnoreCase(line.c_str(), kTrigger))
-    return Trigger(line.substr(sizeof kTrigger - 1), where);
+  if (StartsWithIgnoreCase(line.c_str(), kName)) return Name(line, where);
+  if (StartsWithIgnoreCase(line.c_str(), kTrigger)) return Trigger(line, where);
   if (StartsWithIgnoreCase(line.c_str(), kRelated)) {
     out_ << where << ": related= is accepted and has no effect\n";
     return;
@@ -132,7 +131,8 @@ void ConfigJudge::Line(const std::string& line, const std::string& where) {
                      ": the plug-in knows name=, trigger= and related=, and ignores this line");
 }
 
-void ConfigJudge::Name(const std::string& value, const std::string& where) {
+void ConfigJudge::Name(const std::string& line, const std::string& where) {
+  const std::string value = line.substr(sizeof kName - 1);
   const std::string before = verdict_.config.configName;
   const long beforeLine = verdict_.nameLine;
   // The plug-in's own copy: at most kConfigNameMax characters.
@@ -140,7 +140,7 @@ void ConfigJudge::Name(const std::string& value, const std::string& where) {
   verdict_.nameLine = number_;
   const std::string kept = verdict_.config.configName;
   if (Trimmed(value) != value)
-    return Finding(where, Quoted(kName + value) + " is read as the name " + Quoted(kept) +
+    return Finding(where, Quoted(line) + " is read as the name " + Quoted(kept) +
                               ", blanks included; write " + Quoted(kName + Trimmed(value)));
   if (value.size() > kept.size())
     return Finding(where, "the name has " + std::to_string(value.size()) +
@@ -159,14 +159,15 @@ void ConfigJudge::Name(const std::string& value, const std::string& where) {
     out_ << where << ": the name is " << Quoted(kept) << replaced << "\n";
 }
 
-void ConfigJudge::Trigger(const std::string& value, const std::string& where) {
+void ConfigJudge::Trigger(const std::string& line, const std::string& where) {
+  const std::string value = line.substr(sizeof kTrigger - 1);
   const char before = verdict_.config.triggerChar;
   const long beforeLine = verdict_.triggerLine;
   const char trigger = value.empty() ? '\0' : value[0];
   verdict_.config.triggerChar = trigger;
   verdict_.triggerLine = number_;
   const unsigned char byte = static_cast<unsigned char>(trigger);
-  const std::string setting = Quoted(kTrigger + value);
+  const std::string setting = Quoted(line);
   if (value.empty())
     return Finding(where,
                    "\"trigger=\" leaves no trigger character: no player command is "

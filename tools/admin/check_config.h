@@ -29,8 +29,9 @@ class ConfigJudge {
 
  private:
   void Line(const std::string& line, const std::string& where);
-  void Name(const std::string& value, const std::string& where);
-  void Trigger(const std::string& value, const std::string& where);
+  // A line that begins with the key.
+  void Name(const std::string& line, const std::string& where);
+  void Trigger(const std::string& line, const std::string& where);
   void Finding(const std::string& where, const std::string& text);
 
   std::ostream& out_;

@@ -40,6 +40,10 @@ TEST_F(CheckConfigTest, SaysWhatThePluginMakesOfEachLine) {
       // As they should be.
       {"trigger=!", "player commands begin with '!'", false},
       {"TRIGGER=!", "player commands begin with '!'", false},
+      {"NAME= QuizBot",
+       "\"NAME= QuizBot\" is read as the name \" QuizBot\", blanks included; write "
+       "\"name=QuizBot\"",
+       true},
       {"related=Trivia", "related= is accepted and has no effect", false},
       {"# a comment", "", false},
       {"   # a comment", "", false},
