@@ -45,7 +45,7 @@ bool IsBidiControl(char32_t code) {
 }
 
 void AppendEscape(std::string* out, const char* format, unsigned value) {
-  char escape[8];
+  char escape[16];  // room for any unsigned, though callers pass at most 0xFFFF
   snprintf(escape, sizeof escape, format, value);
   *out += escape;
 }

@@ -177,7 +177,14 @@ std::optional<int32_t> LoadPlayers() {
 }
 
 bool WritePlayersFile(const char* path) {
-  FILE* file = fopen(path, "wb");
+  // Never through what stands at `path`: a link planted there would have the
+  // players written over the file it points to. What is there goes, and the
+  // file is made anew, or not at all if something takes the name meanwhile.
+  DeleteFileA(path);
+  const HANDLE created =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) return false;
+  FILE* file = StreamOn(created, "wb");
   if (!file) return false;
   size_t used = 0;
   bool written = true;
@@ -199,7 +206,7 @@ bool SavePlayers() {
   if (WritePlayersFile(kUsersFileNew) &&
       MoveFileExA(kUsersFileNew, kUsersFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
-  remove(kUsersFileNew);
+  DeleteFileA(kUsersFileNew);
   return false;
 }
 

@@ -80,8 +80,9 @@ std::optional<int32_t> LoadPlayers();
 // it in as one step; false when that failed, and the old file stays as it was.
 bool SavePlayers();
 
-// Writes the players to `path` in the file's exact format and flushes it to
-// the disk; false on failure.
+// Writes the players to a new file at `path` in the file's exact format and
+// flushes it to the disk; false on failure. A file or link of that name is
+// removed first and never written through.
 bool WritePlayersFile(const char* path);
 
 void RecomputeRanks();

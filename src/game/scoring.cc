@@ -9,6 +9,7 @@
 #include "data/text.h"
 #include "game/leaders.h"
 #include "game/quiz_engine.h"
+#include "host/folder_claim.h"
 #include "host/output.h"
 #include "host/quiz_timer.h"
 
@@ -181,6 +182,7 @@ void HandleCorrectAnswer(const char* account) {
   const char* scored = IsStorableName(account) ? account : "";
   const ScoreResult result = ScoreAnswer(scored, PointsForHints(HintsShown()), NowWallTime());
   Announce(scored, result);
+  ClaimFolderBeforeSave();
   if (!SavePlayers()) PrintConsole(kColourNotice, "Could not save triviausers.txt");
   RecomputeRanks();
   UpdateProfile();

@@ -10,6 +10,7 @@
 #include "data/question_bank.h"
 #include "data/random_generator.h"
 #include "game/game_state.h"
+#include "host/folder_claim.h"
 #include "host/handler_object.h"
 #include "host/host_record.h"
 #include "host/output.h"
@@ -34,6 +35,7 @@ int32_t StartUp() {
   CreatePlayerDatabase();
   srand(unsigned(time(nullptr)));
   SeedGenerator();
+  ClaimFolder();
   PrintConsole(kColourStartUp, "Loading config ...");
   LoadConfig();
   PrintConsole(kColourStartUp, "Loading database ...");
@@ -54,6 +56,7 @@ void Unload() {
   StopTimer();
   DestroyQuestionBank();
   DestroyPlayerDatabase();
+  ReleaseFolderClaim();
   pluginActive = 0;
 }
 

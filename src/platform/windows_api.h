@@ -12,10 +12,17 @@
 // The system handle beneath a C stream.
 inline HANDLE FileHandleOf(FILE* file) { return HANDLE(_get_osfhandle(_fileno(file))); }
 
-// A C stream on a system handle; closing the stream closes the handle.
+// A C stream on a system handle, which the stream then owns: closing the
+// stream closes the handle. When there is no stream the handle is closed.
 inline FILE* StreamOn(HANDLE file, const char* mode) {
   const int descriptor = _open_osfhandle(intptr_t(file), 0);
-  return descriptor < 0 ? nullptr : _fdopen(descriptor, mode);
+  if (descriptor < 0) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  FILE* stream = _fdopen(descriptor, mode);
+  if (!stream) _close(descriptor);
+  return stream;
 }
 #else
 #include <stdint.h>
@@ -127,8 +134,13 @@ DWORD GetLastError(void);
 // Our platform library's handle of a file is its descriptor.
 inline HANDLE FileHandleOf(FILE* file) { return HANDLE(intptr_t(fileno(file))); }
 
-// A C stream on a handle; closing the stream closes the handle.
-inline FILE* StreamOn(HANDLE file, const char* mode) { return fdopen(int(intptr_t(file)), mode); }
+// A C stream on a handle, which the stream then owns: closing the stream
+// closes the handle. When there is no stream the handle is closed.
+inline FILE* StreamOn(HANDLE file, const char* mode) {
+  FILE* stream = fdopen(int(intptr_t(file)), mode);
+  if (!stream) CloseHandle(file);
+  return stream;
+}
 
 #define CALLBACK
 #endif

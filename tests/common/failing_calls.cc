@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/windows_api.h"
 
@@ -10,6 +12,7 @@ namespace {
 bool failReplace = false;
 bool failCounter = false;
 bool failLocking = false;
+bool diskFull = false;
 
 // The platform library's own definition of a call this process replaces.
 template <typename Fn>
@@ -27,6 +30,8 @@ void FailCounter(bool fail) { failCounter = fail; }
 
 void FailLocking(bool fail) { failLocking = fail; }
 
+void FillDisk(bool full) { diskFull = full; }
+
 }  // namespace failingcalls
 
 extern "C" {
@@ -34,6 +39,19 @@ extern "C" {
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   static const auto next = Next<BOOL (*)(LPCSTR, LPCSTR, DWORD)>("MoveFileExA");
   return !failReplace && next(from, to, flags);
+}
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, void* security, DWORD creation,
+                   DWORD flags, HANDLE templateFile) {
+  static const auto next =
+      Next<HANDLE (*)(LPCSTR, DWORD, DWORD, void*, DWORD, DWORD, HANDLE)>("CreateFileA");
+  const HANDLE file = next(name, access, share, security, creation, flags, templateFile);
+  if (diskFull && creation == CREATE_NEW && file != INVALID_HANDLE_VALUE) {
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    dup2(full, int(intptr_t(file)));
+    close(full);
+  }
+  return file;
 }
 
 BOOL LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD sizeLow, DWORD sizeHigh,

@@ -9,6 +9,10 @@ namespace failingcalls {
 // MoveFileExA fails: the swap of a new users file is refused.
 void FailFileReplace(bool fail);
 
+// The disk is full: a file is still created new, but every write to it
+// ends in ENOSPC, as the device /dev/full takes its place.
+void FillDisk(bool full);
+
 // LockFileEx fails as on a file system without locks.
 void FailLocking(bool fail);
 

@@ -43,9 +43,8 @@ sighandler_t savedFileSizeHandler;
 bool droppedRoot = false;
 
 const Fault kFaults[] = {
-    {"the disk is full (ENOSPC)",
-     // Every write into the new file lands on /dev/full.
-     [] { ASSERT_EQ(symlink("/dev/full", kNewUsersFile), 0); }, [] {}},
+    {"the disk is full (ENOSPC)", [] { failingcalls::FillDisk(true); },
+     [] { failingcalls::FillDisk(false); }},
     {"the file size limit is reached half-way (EFBIG)",
      [] {
        getrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);

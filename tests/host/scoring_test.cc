@@ -1,4 +1,9 @@
 // Correct answers: points, streaks, new players, the announcement and the save.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include "../common/failing_calls.h"
 #include "platform/platform_control.h"
 #include "plugin_fixture.h"
@@ -229,6 +234,51 @@ TEST_F(SaveFailureTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(hostkit::Recorded().console.back().colour, 4u);
   EXPECT_EQ(ReadFile("triviausers.txt"), "Ann 1 10 0\r\n");
   EXPECT_FALSE(FileExists("triviausers.txt.new"));
+}
+
+// Whatever stands at the new file's name is removed and never written
+// through: the save makes a file of its own there, or fails.
+TEST_F(SaveFailureTest, APlantedNewFileIsNeverWrittenThrough) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool saved;
+  } cases[] = {
+      {"a link to another file", [] { symlink("precious.txt", "triviausers.txt.new"); }, true},
+      {"a link to nothing yet", [] { symlink("nowhere.txt", "triviausers.txt.new"); }, true},
+      {"a second name of another file", [] { link("precious.txt", "triviausers.txt.new"); }, true},
+      {"a folder that cannot be removed",
+       [] {
+         mkdir("triviausers.txt.new", 0777);
+         WriteFile("triviausers.txt.new/kept.txt", "kept");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("precious.txt", "precious\r\n");
+    ReloadWith("Ann 1 10 0\r\n");
+    hostkit::Command("trivia on");
+    hostkit::Advance(5000);
+    c.plant();
+    const uint64_t now = WallNow();
+    hostkit::Talk("Bob", "paris");
+    EXPECT_EQ(ReadFile("precious.txt"), "precious\r\n");
+    EXPECT_FALSE(FileExists("nowhere.txt"));
+    struct stat users;
+    ASSERT_EQ(lstat("triviausers.txt", &users), 0);
+    EXPECT_TRUE(S_ISREG(users.st_mode));
+    if (c.saved) {
+      EXPECT_EQ(ReadFile("triviausers.txt"),
+                "Bob 1 3 " + std::to_string(now) + "\r\nAnn 1 10 0\r\n");
+      EXPECT_NE(ConsoleMessages().back(), "Could not save triviausers.txt");
+      EXPECT_FALSE(FileExists("triviausers.txt.new"));
+    } else {
+      EXPECT_EQ(ReadFile("triviausers.txt"), "Ann 1 10 0\r\n");
+      EXPECT_EQ(ConsoleMessages().back(), "Could not save triviausers.txt");
+      EXPECT_EQ(ReadFile("triviausers.txt.new/kept.txt"), "kept");
+    }
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../common/failing_calls.h"
-#include "../common/lock_holder.h"
+#include "../common/folder_holder.h"
 #include "../common/scratch_directory.h"
 
 namespace {
@@ -70,8 +70,8 @@ TEST_F(FolderLockTest, EveryPathToTheFolderIsRefusedWhileItIsHeld) {
 }
 
 TEST_F(FolderLockTest, AnotherProcessHoldsItUntilItIsKilled) {
-  LockHolder other("");
-  ASSERT_EQ(other.result(), Result::kLocked);
+  FolderHolder other("");
+  ASSERT_TRUE(other.took());
   uint32_t holder = 0;
   EXPECT_EQ(TryLock(directory_.path(), &holder), Result::kHeldElsewhere);
   EXPECT_EQ(holder, uint32_t(other.pid()));

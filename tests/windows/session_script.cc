@@ -2,8 +2,8 @@
 // question 5 s later, the first hint 12 s after it (it comes only when the
 // question's echo came back), a correct answer with its announcement, the
 // players file and the profile, "/trivia off", and FreeLibrary while the quiz
-// timer is armed. A timer of the script's own on the host window runs the
-// steps; the process exits 0 when every check held.
+// timer is armed; the folder's lock held from load to FreeLibrary. A timer of the script's own on
+// the host window runs the steps; the process exits 0 when every check held.
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bnet_packets.h"
+#include "data/folder_lock.h"
 #include "windows_host.h"
 
 namespace {
@@ -131,6 +132,19 @@ bool CheckConsoleSince(size_t from, const ConsoleLines& expected) {
   return false;
 }
 
+// A second start in the folder finds it held, by this very process while
+// the plug-in is loaded, or takes it once the plug-in is gone.
+bool CheckFolderLock(FolderLockResult expected) {
+  FolderLock lock;
+  const FolderLockResult result = LockFolder("", &lock);
+  const uint32_t holder = lock.holderProcess;
+  ReleaseFolder(&lock);
+  return Check(result == expected, "a second lock of the folder gave %d, expected %d", int(result),
+               int(expected)) &&
+         Check(holder == GetCurrentProcessId(), "the folder's holder is process %lu, not this one",
+               (unsigned long)holder);
+}
+
 bool CheckStartUp(const winhost::ChatLine*) {
   WIN32_FILE_ATTRIBUTE_DATA config, users;
   return CheckConsoleSince(
@@ -144,7 +158,8 @@ bool CheckStartUp(const winhost::ChatLine*) {
          Check(FileAttributes(kConfigFile, &config) && config.nFileSizeLow == 0,
                "%s was not created empty in the working directory", kConfigFile) &&
          Check(FileAttributes(kUsersFile, &users) && users.nFileSizeLow == 0,
-               "%s was not created empty in the working directory", kUsersFile);
+               "%s was not created empty in the working directory", kUsersFile) &&
+         CheckFolderLock(FolderLockResult::kHeldElsewhere);
 }
 
 bool TriviaOn(const winhost::ChatLine*) {
@@ -266,7 +281,9 @@ bool FreeThePlugin(const winhost::ChatLine*) {
 bool CheckQuiet(const winhost::ChatLine*) {
   return Unchanged(beforeUnload, TakeSnapshot()) &&
          Check(!winhost::KillQuizTimer(), "the library's detach left the quiz timer armed") &&
-         CheckFolder({OwnFileName(), kLibrary, kQuestionsFile, kUsersFile, kConfigFile});
+         CheckFolderLock(FolderLockResult::kLocked) &&
+         CheckFolder(
+             {OwnFileName(), kLibrary, kQuestionsFile, kUsersFile, kConfigFile, kFolderLockFile});
 }
 
 // A step runs `afterMs` after the previous one, when the plug-in has said
