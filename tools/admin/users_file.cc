@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "admin_files.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -59,15 +60,11 @@ SaveResult SaveUsersFile(const UsersFile& file, int backups, std::ostream& err) 
   DiscardPlayers();
   for (auto line = file.players.rbegin(); line != file.players.rend(); ++line)
     AddPlayer(line->name, line->level, line->score, line->lastAnswerTime);
+  // The plug-in's writer creates the file afresh, never through a link.
   const std::string fresh = file.path + ".new";
-  // The plug-in's writer opens the file by its name; it is created afresh
-  // here first, so that no link planted in its place is followed.
   errno = 0;
-  FILE* created = CreateFresh(fresh);
-  const bool written = created && fclose(created) == 0 && WritePlayersFile(fresh.c_str());
-  if (!written) {
-    err << "quizlark-admin: cannot write " << fresh << ": " << strerror(errno) << "\n";
-    if (created) remove(fresh.c_str());
+  if (!WritePlayersFile(fresh.c_str())) {
+    err << "quizlark-admin: cannot write " << Shown(fresh) << ": " << strerror(errno) << "\n";
     return SaveResult::kFailed;
   }
   if (ChangedSinceRead(file)) {

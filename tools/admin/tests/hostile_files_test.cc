@@ -180,8 +180,8 @@ TEST_F(HostileFilesTest, FailsTheWriteWhenTheNewFileCannotBeCreatedAndKeepsTheOl
     SCOPED_TRACE(c.blocked);
     const ToolRun run = RunAdmin(c.args);
     EXPECT_EQ(run.status, kExitFile);
-    EXPECT_THAT(run.err,
-                HasSubstr("quizlark-admin: cannot write " + c.blocked + ": Directory not empty\n"));
+    // With the system's reason ("Directory not empty", "File exists").
+    EXPECT_THAT(run.err, HasSubstr("quizlark-admin: cannot write " + c.blocked + ": "));
   }
   EXPECT_EQ(ReadFile("t.txt"), kUsers);
   EXPECT_EQ(ReadFile("out.txt"), "What is the capital of Chile?*Santiago\r\n");

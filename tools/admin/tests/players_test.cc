@@ -5,7 +5,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "../../../tests/common/lock_holder.h"
+#include "../../../tests/common/folder_holder.h"
 #include "admin_fixture.h"
 #include "exit_status.h"
 #include "players_command.h"
@@ -331,8 +331,8 @@ TEST_F(PlayersTest, RefusesToRewriteLinesThePluginReadsDifferently) {
 // path to it, and goes through once it is gone or when forced.
 TEST_F(PlayersTest, RefusesToChangeTheFileWhileABotHoldsItsFolder) {
   ASSERT_EQ(symlink(directory_.path().c_str(), "alias"), 0);
-  LockHolder bot(directory_.path());
-  ASSERT_EQ(bot.result(), FolderLockResult::kLocked);
+  FolderHolder bot(directory_.path());
+  ASSERT_TRUE(bot.took());
   const std::vector<std::string> changes[] = {
       {"triviausers.txt", "set-level", "Bob", "1"},
       {"./triviausers.txt", "rename", "Bob", "Robert"},
