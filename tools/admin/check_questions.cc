@@ -10,29 +10,29 @@
 
 namespace {
 
+struct Piece {
+  std::string text;
+  PieceFindings findings;
+};
+
 struct CheckCounts {
   int skipped = 0, warnings = 0, inParts = 0;
 };
 
-// Says what became of one line of the file, judged piece by piece; with
-// `listParts`, only which of its questions go out in parts.
-void ReportLine(long number, const std::vector<PieceFindings>& pieces, bool listParts,
-                CheckCounts* counts, std::ostream& out) {
+// Says what became of one line of the file, judged piece by piece.
+void ReportLine(long number, const std::vector<Piece>& pieces, CheckCounts* counts,
+                std::ostream& out) {
   const bool cut = pieces.size() > 1;
-  if (cut && !listParts)
+  if (cut)
     out << "line " << number << ": line longer than " << kQuestionPieceSize - 1
         << " characters: cut into " << pieces.size() << " pieces\n";
   for (size_t at = 0; at < pieces.size(); ++at) {
-    const PieceFindings& piece = pieces[at];
+    const PieceFindings& piece = pieces[at].findings;
     const std::string where = PieceName(number, at, cut);
     counts->inParts += !piece.inParts.empty();
-    counts->skipped += !piece.accepted;
-    if (listParts) {
-      if (!piece.inParts.empty()) out << where << ": " << piece.inParts << "\n";
-      continue;
-    }
     if (!piece.accepted) {
       out << where << ": skipped: " << piece.skipReason << "\n";
+      ++counts->skipped;
       continue;
     }
     if (cut) {
@@ -43,19 +43,21 @@ void ReportLine(long number, const std::vector<PieceFindings>& pieces, bool list
       for (const std::string& warning : *list) out << where << ": warning: " << warning << "\n";
       counts->warnings += int(list->size());
     }
+    for (const GiveAwayFinding& finding : piece.giveAways)
+      out << where << ": warning: " << finding.text << "\n";
+    counts->warnings += int(piece.giveAways.size());
   }
 }
 
-}  // namespace
-
-int CheckQuestions(const std::string& path, const Options& options, std::ostream& out,
-                   std::ostream& err) {
+// Reads the file piece by piece, as the plug-in does, and hands each line's
+// pieces, judged, to `report`; notes a byte-order mark on `note` unless null.
+template <typename Report>
+int JudgeLines(const std::string& path, std::ostream* note, std::ostream& err, QuestionJudge* judge,
+               Report report) {
   auto reader = std::make_unique<PieceReader>();
   if (!OpenInput(reader.get(), path, err)) return kExitFile;
-  if (!options.listParts) out << ByteOrderNote(*reader);
-  QuestionJudge judge;
-  CheckCounts counts;
-  std::vector<PieceFindings> pieces;  // of the line being read
+  if (note) *note << ByteOrderNote(*reader);
+  std::vector<Piece> pieces;  // of the line being read
   long number = 1;
   char piece[kQuestionPieceSize];
   long length;
@@ -66,23 +68,75 @@ int CheckQuestions(const std::string& path, const Options& options, std::ostream
     const bool bareLineFeed = !pieces.empty() && length == 1 && lineEnds;
     if (!bareLineFeed)
       pieces.push_back(
-          judge.Judge(piece, size_t(length), PieceName(number, pieces.size(), !pieces.empty())));
+          {std::string(piece, size_t(length)),
+           judge->Judge(piece, size_t(length), PieceName(number, pieces.size(), !pieces.empty()))});
     if (lineEnds) {
-      ReportLine(number++, pieces, options.listParts, &counts, out);
+      report(number++, pieces);
       pieces.clear();
     }
   }
-  if (!pieces.empty()) ReportLine(number, pieces, options.listParts, &counts, out);
-  if (!CloseInput(reader.get(), path, err)) return kExitFile;
-  if (options.listParts) {
-    out << InPartsSummary(counts.inParts) << "\n";
-  } else {
-    if (counts.inParts) out << InPartsSummary(counts.inParts) << "; --list-parts lists them\n";
-    out << counts.skipped << " skipped, " << counts.warnings
-        << (counts.warnings == 1 ? " warning\n" : " warnings\n");
-    out << "Trivia loaded (" << judge.accepted() << " questions)\n";
-  }
+  if (!pieces.empty()) report(number, pieces);
+  return CloseInput(reader.get(), path, err) ? kExitOk : kExitFile;
+}
+
+// Lists each piece for which `pick` gives texts, a line a text, with the
+// piece's own text; counts them in `listed`.
+template <typename Pick>
+int ListPieces(const std::string& path, std::ostream& out, std::ostream& err, int* listed,
+               Pick pick) {
+  QuestionJudge judge;
+  *listed = 0;
+  return JudgeLines(path, nullptr, err, &judge, [&](long number, const std::vector<Piece>& pieces) {
+    for (size_t at = 0; at < pieces.size(); ++at)
+      for (const std::string& finding : pick(pieces[at].findings)) {
+        std::string text = pieces[at].text;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        out << PieceName(number, at, pieces.size() > 1) << ": " << Quoted(text) << ": " << finding
+            << "\n";
+        ++*listed;
+      }
+  });
+}
+
+}  // namespace
+
+int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err) {
+  QuestionJudge judge;
+  CheckCounts counts;
+  const int status =
+      JudgeLines(path, &out, err, &judge, [&](long number, const std::vector<Piece>& pieces) {
+        ReportLine(number, pieces, &counts, out);
+      });
+  if (status != kExitOk) return status;
+  if (counts.inParts) out << InPartsSummary(counts.inParts) << "; --list-parts lists them\n";
+  out << counts.skipped << " skipped, " << counts.warnings
+      << (counts.warnings == 1 ? " warning\n" : " warnings\n");
+  out << "Trivia loaded (" << judge.accepted() << " questions)\n";
   return counts.skipped ? kExitFindings : kExitOk;
+}
+
+int ListGiveAways(const std::string& path, GiveAway kind, std::ostream& out, std::ostream& err) {
+  int listed;
+  const int status = ListPieces(path, out, err, &listed, [&](const PieceFindings& findings) {
+    std::vector<std::string> texts;
+    for (const GiveAwayFinding& finding : findings.giveAways)
+      if (finding.kind == kind) texts.push_back(finding.text);
+    return texts;
+  });
+  if (status != kExitOk) return status;
+  out << listed << (listed == 1 ? " question\n" : " questions\n");
+  return kExitOk;
+}
+
+int ListInParts(const std::string& path, std::ostream& out, std::ostream& err) {
+  int listed;
+  const int status = ListPieces(path, out, err, &listed, [](const PieceFindings& findings) {
+    return findings.inParts.empty() ? std::vector<std::string>()
+                                    : std::vector<std::string>{findings.inParts};
+  });
+  if (status != kExitOk) return status;
+  out << InPartsSummary(listed) << "\n";
+  return kExitOk;
 }
 
 bool CountLoadedQuestions(const std::string& path, int32_t* count, std::ostream& err) {

@@ -57,7 +57,9 @@ void ImportSink::Add(const std::string& where, std::string question, std::string
   if (!findings.warnings.empty()) return Drop(where, findings.warnings.front());
   for (const std::string& caution : findings.cautions)
     report_ << where << ": warning: " << caution << "\n";
-  warnings_ += int(findings.cautions.size());
+  for (const GiveAwayFinding& finding : findings.giveAways)
+    report_ << where << ": warning: " << finding.text << "\n";
+  warnings_ += int(findings.cautions.size() + findings.giveAways.size());
   inParts_ += !findings.inParts.empty();
   text_ += line + "\r\n";
   ++kept_;

@@ -45,9 +45,14 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"check-questions", 1, 1, "--list-parts", "check-questions FILE [--list-parts]\n",
+    {"check-questions", 1, 1, "--list-parts --list-give-away --list-chatter --list-surname",
+     "check-questions FILE [--list-parts|--list-give-away|--list-chatter|--list-surname]\n",
      [](const Arguments& args, const Options& options) {
-       return CheckQuestions(args[0], options, std::cout, std::cerr);
+       if (options.list == kListParts) return ListInParts(args[0], std::cout, std::cerr);
+       for (const GiveAway kind : {GiveAway::kQuestionWord, GiveAway::kChatter, GiveAway::kSurname})
+         if (options.list == GiveAwayName(kind))
+           return ListGiveAways(args[0], kind, std::cout, std::cerr);
+       return CheckQuestions(args[0], std::cout, std::cerr);
      }},
     {"check-users", 1, 1, "", "check-users FILE\n",
      [](const Arguments& args, const Options&) {

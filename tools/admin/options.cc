@@ -8,10 +8,14 @@ struct Flag {
 };
 
 const Flag kFlags[] = {
-    {"--force", &Options::force}, {"--in-place", &Options::inPlace},
-    {"--yes", &Options::yes},     {"--list-parts", &Options::listParts},
+    {"--force", &Options::force},
+    {"--in-place", &Options::inPlace},
+    {"--yes", &Options::yes},
     {"--help", &Options::help},
 };
+
+// --list-KIND: what check-questions lists alone.
+const char kList[] = "--list-";
 
 struct FileOption {
   const char* name;
@@ -41,6 +45,10 @@ bool TakeOption(const std::string& name, const std::string* value, Options* opti
   for (const Flag& flag : kFlags) {
     if (name != flag.name) continue;
     options->*flag.field = true;
+    return true;
+  }
+  if (name.rfind(kList, 0) == 0) {
+    options->list = name.substr(sizeof kList - 1);
     return true;
   }
   if (name == kBackups) {

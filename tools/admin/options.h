@@ -10,13 +10,13 @@
 #include "admin_files.h"
 
 struct Options {
-  bool force = false;      // import, packs, players: write although the file gets worse
-  bool inPlace = false;    // import, packs: OUT may be an input
-  bool yes = false;        // players: do what cannot be undone without asking
-  bool listParts = false;  // check-questions: list the questions that go out in parts
-  bool help = false;       // any command: its usage
+  bool force = false;    // import, packs, players: write although the file gets worse
+  bool inPlace = false;  // import, packs: OUT may be an input
+  bool yes = false;      // players: do what cannot be undone without asking
+  bool help = false;     // any command: its usage
   int backups = kDefaultBackups;
   std::string html, json;  // leaderboard: where the page and the document go
+  std::string list;        // check-questions --list-KIND: the kind of finding listed alone
 };
 
 // Takes the options named in `allowed` ("--force --backups") out of `args`,

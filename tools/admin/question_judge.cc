@@ -135,10 +135,15 @@ std::string InPartsSummary(int count) {
 }
 
 bool WinsAgainst(const std::string& guess, const std::string& answer) {
+  return WinsAgainst(std::vector<std::string>{guess}, answer).front();
+}
+
+std::vector<bool> WinsAgainst(const std::vector<std::string>& guesses, const std::string& answer) {
   // The plug-in's own test, against an answer set for it alone.
   const GameState saved = game;
   CopyText(game.currentAnswer, sizeof game.currentAnswer, answer.c_str());
-  const bool wins = IsCorrectAnswer(guess.c_str());
+  std::vector<bool> wins;
+  for (const std::string& guess : guesses) wins.push_back(IsCorrectAnswer(guess.c_str()));
   game = saved;
   return wins;
 }
@@ -184,6 +189,8 @@ PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::
             "such as \"" + normalized + "0\"");
   if (WithoutHighBytes(answer) != answer) caution(NonAsciiCaution(answer));
   findings.inParts = PartsCaution(question);
+  // An answer with no letters or digits is won by any short line, as said.
+  if (letters > 0) findings.giveAways = FindGiveAways(question, answer);
 
   const std::string folded = FoldedQuestion(parts.question, parts.questionLength);
   const std::string answerKey = AnswerKey(normalized);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "give_away.h"
 #include "shown_text.h"
 
 struct PieceFindings {
@@ -18,6 +19,9 @@ struct PieceFindings {
   // When accepted: what makes the question play badly (an import leaves it
   // out), and what makes it play loosely (an import keeps it and says so).
   std::vector<std::string> warnings, cautions;
+  // When accepted: the lines of chat the matching takes for the answer, or
+  // the natural answer it refuses; cautions too.
+  std::vector<GiveAwayFinding> giveAways;
   // When the question line is more than a stock server's quota carries in
   // one line: how it goes out. Said apart, since long questions are common.
   std::string inParts;
@@ -44,3 +48,5 @@ std::string InPartsSummary(int count);
 
 // Whether the plug-in takes `guess` as the answer `answer`.
 bool WinsAgainst(const std::string& guess, const std::string& answer);
+// The same for many guesses, in their order.
+std::vector<bool> WinsAgainst(const std::vector<std::string>& guesses, const std::string& answer);

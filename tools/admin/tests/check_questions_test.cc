@@ -198,6 +198,8 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
       "line 8, piece 1: skipped: no '*'\n"
       "line 8, piece 2: warning: taken as a question of its own\n"
       "line 9: warning: answer \"B\" has one letter or digit: hints never reveal it\n"
+      "line 9: warning: chatter wins: \"brb\", \"bro\", \"noob\", \"able\", \"back\", \"bad\" and "
+      "120 more\n"
       "line 10: warning: answer \":-)\" has no letters or digits: any short guess wins\n"
       "line 11: warning: answer \"red*blue\" contains '*': a second answer from another format?\n"
       "line 12: warning: duplicate of line 1\n"
@@ -206,9 +208,12 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
       "line 13: warning: same question as line 1 with a different answer (\"Paris\" there, \" "
       "Lyon\" here)\n"
       "line 15: warning: answer \"Y\" has one letter or digit: hints never reveal it\n"
+      "line 15: warning: chatter wins: \"okay\", \"ty\", \"yeah\", \"yep\", \"yo\", \"yup\" and "
+      "102 more\n"
       "line 17: skipped: question part has 180 characters, needs 11 to 179\n"
+      "line 18: warning: chatter wins: \"weight\", \"eighth\", \"height\"\n"
       "2 questions go out in parts on a stock server's quota; --list-parts lists them\n"
-      "8 skipped, 9 warnings\n"
+      "8 skipped, 12 warnings\n"
       "Trivia loaded (11 questions)\n");
   EXPECT_EQ(err_.str(), "");
 }
@@ -216,13 +221,15 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
 TEST_F(CheckQuestionsTest, CountsTheQuestionsThatGoOutInPartsAndListsThemOnAsking) {
   WriteFile("questions.txt", EveryKindOfLine());
   const ToolRun run = RunAdmin({"check-questions", "questions.txt", "--list-parts"});
-  EXPECT_EQ(run.status, kExitFindings);  // the file's verdict still
-  EXPECT_EQ(run.out,
-            "line 8, piece 2: the question goes out as a line of 96 characters, which costs 6 of "
-            "a stock server's quota of 5\n"
-            "line 16: the question goes out as a line of 186 characters, which costs 10 of a "
-            "stock server's quota of 5\n"
-            "2 questions go out in parts on a stock server's quota\n");
+  EXPECT_EQ(run.status, kExitOk);
+  EXPECT_EQ(run.out, "line 8, piece 2: \"" + std::string(89, 'x') +
+                         "*Lost\": the question goes out as a line of 96 characters, which costs 6 "
+                         "of a stock server's quota of 5\n"
+                         "line 16: \"" +
+                         std::string(179, 'q') + "*" + std::string(24, 'a') +
+                         "\": the question goes out as a line of 186 characters, which costs 10 "
+                         "of a stock server's quota of 5\n"
+                         "2 questions go out in parts on a stock server's quota\n");
   // The count, with its thousands set apart, at its edges.
   const std::pair<int, const char*> counts[] = {
       {0, "0 questions go"},
@@ -246,7 +253,7 @@ TEST_F(CheckQuestionsTest, CountsTheQuestionsThatGoOutInPartsAndListsThemOnAskin
 }
 
 TEST_F(CheckQuestionsTest, JudgesEveryPieceOfALongLine) {
-  EXPECT_EQ(Check("What is one plus one?*Two\r\n" + std::string(1040, 'z') + "*Far\r\n"),
+  EXPECT_EQ(Check("What is one plus one?*Two\r\n" + std::string(1040, 'z') + "*Distant\r\n"),
             kExitFindings);
   EXPECT_EQ(out_.str(),
             "line 2: line longer than 511 characters: cut into 3 pieces\n"
@@ -262,10 +269,9 @@ TEST_F(CheckQuestionsTest, JudgesEveryPieceOfALongLine) {
 }
 
 TEST_F(CheckQuestionsTest, PassesACleanFileWhateverItsLineEnds) {
-  EXPECT_EQ(
-      Check(
-          "What is one plus one?*Two\r\nWhat is two plus two?*Four\nWhat is three plus three?*Six"),
-      kExitOk);
+  EXPECT_EQ(Check("What is one plus one?*Two\r\nWhat is three plus four?*Seven\nWhat is six plus "
+                  "six?*Twelve"),
+            kExitOk);
   EXPECT_EQ(out_.str(), "0 skipped, 0 warnings\nTrivia loaded (3 questions)\n");
   EXPECT_EQ(Check(""), kExitOk);
   EXPECT_EQ(out_.str(), "0 skipped, 0 warnings\nTrivia loaded (0 questions)\n");

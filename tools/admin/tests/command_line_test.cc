@@ -30,8 +30,10 @@ TEST_F(CommandLineTest, AnswersAWrongCommandLineWithTheUsage) {
   for (const auto& args : wrong) {
     const ToolRun run = RunAdmin(args);
     EXPECT_EQ(run.status, kExitUsage) << (args.empty() ? "" : args[0]);
-    EXPECT_THAT(run.err, StartsWith("usage: quizlark-admin check-questions FILE [--list-parts]\n"
-                                    "       quizlark-admin check-users FILE\n"));
+    EXPECT_THAT(run.err,
+                StartsWith("usage: quizlark-admin check-questions FILE "
+                           "[--list-parts|--list-give-away|--list-chatter|--list-surname]\n"
+                           "       quizlark-admin check-users FILE\n"));
     EXPECT_EQ(run.out, "");
   }
   const ToolRun help = RunAdmin({"--help"});
@@ -61,7 +63,8 @@ TEST_F(CommandLineTest, RefusesAnOptionACommandDoesNotTake) {
   } cases[] = {
       {{"check-questions", "q.txt", "--force"},
        "--force",
-       "usage: quizlark-admin check-questions FILE [--list-parts]\n"},
+       "usage: quizlark-admin check-questions FILE "
+       "[--list-parts|--list-give-away|--list-chatter|--list-surname]\n"},
       {{"check-users", "--list-parts", "u.txt"},
        "--list-parts",
        "usage: quizlark-admin check-users FILE\n"},

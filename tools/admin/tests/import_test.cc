@@ -121,9 +121,11 @@ TEST_F(ImportTest, ConvertsEachFormatAndReportsWhatItDrops) {
        "Which planet is red?*Mars\r\n"
        "What is two plus two?*Four\r\n"
        "What is the biggest ocean?*Pacific\r\n",
+       // What chatter wins is said, and the question kept.
+       "line 10: warning: chatter wins: \"fourth\"\n"
        "line 13: dropped: block has no Question: line\n"
        "line 15: dropped: block has no Answer: line\n"
-       "Wrote 4 questions to imported.txt; dropped 2, 0 warnings\n"},
+       "Wrote 4 questions to imported.txt; dropped 2, 1 warning\n"},
   };
   for (const ImportCase& c : cases) {
     SCOPED_TRACE(c.format);
@@ -180,11 +182,22 @@ TEST_F(ImportTest, ReadsTheBsdQuizFilesThroughTheirIndex) {
       "europe line 9: dropped: '[' without ']'\n"
       "europe line 12: dropped: duplicate of europe line 1\n"
       "index line 2: skipped: no phrasing for pres: term\n"
+      // The vice-president and the successor question of each line.
+      "pres line 1: warning: answer \"Adams\" is a surname alone: players will type a full name; "
+      "ask for the surname\n"
+      "pres line 1: warning: answer \"Adams\" is a surname alone: players will type a full name; "
+      "ask for the surname\n"
+      "pres line 2: warning: answer \"Jefferson\" is a surname alone: players will type a full "
+      "name; "
+      "ask for the surname\n"
+      "pres line 2: warning: answer \"Jefferson\" is a surname alone: players will type a full "
+      "name; "
+      "ask for the surname\n"
       "index line 6: skipped: no phrasing for moons: planet\n"
       "mult line 1: warning: answer \"12\" is a number: a longer number that holds it wins too, "
       "such as \"120\"\n"
       "mult line 2: dropped: answer \"2\" has one letter or digit: hints never reveal it\n"
-      "Wrote 14 questions to imported.txt; dropped 6, 1 warning\n");
+      "Wrote 14 questions to imported.txt; dropped 6, 5 warnings\n");
 }
 
 TEST(BsdPatternTest, TakesTheEntriesFullestFormAndTheAnswersShortest) {

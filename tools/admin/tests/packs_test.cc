@@ -1,5 +1,6 @@
-// packs: every pack we ship checks clean and no question repeats across the
-// starter file and the packs; combining packs drops a repeat, names its
+// packs: every pack we ship checks clean, the starter file gives no answer
+// away to chat, and no question repeats across the starter file and
+// the packs; combining packs drops a repeat, names its
 // pack, and writes by the import's rules.
 #include <gmock/gmock.h>
 #include <stdint.h>
@@ -39,6 +40,17 @@ TEST(ShippedPacksTest, EveryPackChecksWithNoSkippedLineAndNoWarning) {
     // headless host sends whole: counted, never a warning.
     EXPECT_THAT(out.str(), Not(HasSubstr(": warning: ")));
     EXPECT_THAT(out.str(), HasSubstr("0 skipped, 0 warnings\n"));
+  }
+}
+
+// The starter file keeps its number warnings, and nothing that chat wins.
+TEST(ShippedPacksTest, NoStarterQuestionGivesItsAnswerAwayToChat) {
+  const std::string starter = std::string(QUIZLARK_EXAMPLES) + "/triviaquestions.txt";
+  for (const GiveAway kind : {GiveAway::kQuestionWord, GiveAway::kChatter, GiveAway::kSurname}) {
+    SCOPED_TRACE(GiveAwayName(kind));
+    std::ostringstream out, err;
+    EXPECT_EQ(ListGiveAways(starter, kind, out, err), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "0 questions\n");
   }
 }
 
