@@ -4,16 +4,27 @@
 
 namespace bncs {
 
+namespace {
+
+bool IsOption(const std::string& word) { return word.compare(0, 2, "--") == 0; }
+
+}  // namespace
+
 bool CommandLine::Next(std::string* name) {
   if (next_ >= argc_) return false;
   const std::string argument = argv_[next_++];
-  if (argument.compare(0, 2, "--") != 0 || argument.size() == 2)
-    return Fail("unexpected argument number " + std::to_string(next_ - 1) +
-                " (options start with --)");
+  if (!IsOption(argument) || argument.size() == 2) {
+    std::string where = "unexpected argument " + std::to_string(next_ - 1);
+    if (separateValue_.empty()) return Fail(where + " (options start with --)");
+    return Fail(where + ", the word after " + name_ + " " + separateValue_ +
+                ": options start with --, and a value with a blank needs quotes (" + name_ + " \"" +
+                separateValue_ + " ...\")");
+  }
   const size_t equals = argument.find('=');
   hasInlineValue_ = equals != std::string::npos;
   name_ = argument.substr(0, equals);
   inlineValue_ = hasInlineValue_ ? argument.substr(equals + 1) : "";
+  separateValue_.clear();
   *name = name_;
   return true;
 }
@@ -21,11 +32,15 @@ bool CommandLine::Next(std::string* name) {
 bool CommandLine::Value(std::string* value) {
   if (hasInlineValue_) {
     *value = inlineValue_;
+  } else if (next_ < argc_ && !IsOption(argv_[next_])) {
+    *value = separateValue_ = argv_[next_++];
   } else if (next_ < argc_) {
-    *value = argv_[next_++];
+    const std::string option = argv_[next_];
+    return Fail(name_ + " needs a value, not the option " + option.substr(0, option.find('=')));
   } else {
     return Fail(name_ + " needs a value");
   }
+  if (IsOption(*value)) return Fail(name_ + " needs a value that does not start with --");
   return !value->empty() || Fail(name_ + " needs a value");
 }
 

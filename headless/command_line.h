@@ -1,6 +1,7 @@
 // Reads options of the form "--name value" or "--name=value", in order, for
-// the programs of this folder. Errors name the option, never its value: a
-// value may be a password typed where it does not belong.
+// the programs of this folder. Errors name the option, never its value nor a
+// stray word: either may be a password typed where it does not belong. A
+// stray word is named by its place, after the option and value before it.
 #pragma once
 
 #include <string>
@@ -15,7 +16,7 @@ class CommandLine {
   // end or at an argument that is not an option (then error() says so).
   bool Next(std::string* name);
 
-  // The current option's value.
+  // The current option's value; never a word starting with "--".
   bool Value(std::string* value);
   bool Number(int lowest, int highest, int* value);
   // For options without a value: false when one was given.
@@ -32,6 +33,7 @@ class CommandLine {
   std::string name_;
   std::string inlineValue_;
   bool hasInlineValue_ = false;
+  std::string separateValue_;  // the current option's value when it came as a word of its own
   std::string error_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,9 @@
 
 #include "bncs_connection.h"
 #include "bnet_packets.h"
+#include "console_commands.h"
+#include "data/player_database.h"
+#include "data_folder.h"
 #include "echo_tracker.h"
 #include "line_parts.h"
 #include "outgoing_queue.h"
@@ -40,11 +45,19 @@ bool Readable(int fd, int timeoutMs) {
   return ready > 0;
 }
 
+// The time of the users file, which only the plug-in's saves change.
+timespec UsersFileTime() {
+  struct stat users;
+  return stat(kUsersFile, &users) == 0 ? users.st_mtim : timespec{};
+}
+
 class Host {
  public:
-  Host(const HostOptions& options, const Credentials& credentials, Console& console, int stopFd)
+  Host(const HostOptions& options, const Credentials& credentials, int32_t questions,
+       Console& console, int stopFd)
       : options_(options),
         credentials_(credentials),
+        questions_(questions),
         console_(console),
         stopFd_(stopFd),
         queue_(options.quota, kQuotaMarginMs),
@@ -53,7 +66,7 @@ class Host {
   int Run(const std::string& pluginPath);
 
  private:
-  enum class Outcome { kLost, kLostAfterSteadySession, kStopped, kRefused };
+  enum class Outcome { kLost, kLostAfterSteadySession, kStopped, kRefused, kNoPlugin };
 
   Outcome Connect(const std::string& pluginPath);
   bool Load(const std::string& pluginPath);
@@ -66,12 +79,16 @@ class Host {
   void ShowChatEvent(const ChatEventFields& event);
   void TellStalledEchoes();
   void OnTypedLines();
+  void OnTyped(const std::string& line);
+  void ShowStatus();
+  void OnPluginConsole(uint32_t colour, const std::string& message);
   void Say(const std::string& line);
   void SendPacket(uint8_t id, const std::string& body);
   void DropWaitingLines();
 
   const HostOptions& options_;
   const Credentials& credentials_;
+  const int32_t questions_;
   Console& console_;
   const int stopFd_;
   Connection connection_;
@@ -80,12 +97,17 @@ class Host {
   std::string ownName_;  // as the channel shows it
   TerminalInput terminal_;
   bool loaded_ = false;
+  bool quitTyped_ = false;
+  const char* mode_ = kModeAtStart;  // as the typed /trivia commands set it
+  timespec usersAtLoad_ = {};        // the users file's time once the plug-in had loaded it
+  time_t lastSaveFailure_ = 0;
 };
 
 int Host::Run(const std::string& pluginPath) {
   int retrySeconds = kFirstRetrySeconds;
   Outcome outcome;
-  while ((outcome = Connect(pluginPath)) != Outcome::kStopped && outcome != Outcome::kRefused) {
+  while ((outcome = Connect(pluginPath)) == Outcome::kLost ||
+         outcome == Outcome::kLostAfterSteadySession) {
     connection_.Close();
     if (outcome == Outcome::kLostAfterSteadySession) retrySeconds = kFirstRetrySeconds;
     console_.Info("reconnecting in " + std::to_string(retrySeconds) + " s");
@@ -97,7 +119,8 @@ int Host::Run(const std::string& pluginPath) {
   }
   connection_.Close();
   if (loaded_) UnloadPlugin();
-  if (outcome == Outcome::kRefused) return kExitRefused;
+  if (outcome == Outcome::kRefused) return kExitLoginRefused;
+  if (outcome == Outcome::kNoPlugin) return kExitFailed;
   console_.Info("stopped");
   return kExitStopped;
 }
@@ -119,7 +142,7 @@ Host::Outcome Host::Connect(const std::string& pluginPath) {
     console_.Error("login refused: " + DescribeFailure(login, credentials_, connection_));
     return Outcome::kRefused;
   }
-  if (!loaded_ && !Load(pluginPath)) return Outcome::kRefused;
+  if (!loaded_ && !Load(pluginPath)) return Outcome::kNoPlugin;
   const int64_t startMs = SteadyMs();
   if (RunSession()) return Outcome::kStopped;
   console_.Warning("connection lost: " + connection_.error());
@@ -134,10 +157,11 @@ bool Host::Load(const std::string& pluginPath) {
   outputs.chat = [this](const std::string& line) { Say(line); };
   outputs.packet = [this](uint8_t id, const std::string& body) { SendPacket(id, body); };
   outputs.console = [this](uint32_t colour, const std::string& message) {
-    console_.Plugin(colour, message);
+    OnPluginConsole(colour, message);
   };
   outputs.periodic = [this] { connection_.Send(kNull, ""); };
   loaded_ = LoadPlugin(pluginPath, outputs);
+  usersAtLoad_ = UsersFileTime();
   if (!loaded_) console_.Error("cannot load the plug-in " + pluginPath);
   return loaded_;
 }
@@ -157,6 +181,7 @@ bool Host::RunSession() {
       while (connection_.NextPacket(&packet)) OnServerPacket(packet);
     }
     if (watched[2].revents) OnTypedLines();
+    if (quitTyped_) return true;
     RunDueTimers();
     SendDueLines();
     TellStalledEchoes();
@@ -248,10 +273,53 @@ void Host::OnTypedLines() {
     if (next == TerminalInput::Next::kTooLong) {
       console_.Warning("typed line not sent: longer than " +
                        std::to_string(TerminalInput::kMaxLine) + " characters");
-    } else if (!line.empty() && !(line[0] == '/' && PassCommand(line.substr(1)))) {
-      Say(line);
+    } else if (!line.empty()) {
+      OnTyped(line);
     }
   }
+}
+
+void Host::OnTyped(const std::string& line) {
+  switch (ConsoleCommandOf(line)) {
+    case ConsoleCommand::kHelp:
+      for (const std::string& help : HelpLines()) console_.Info(help);
+      return;
+    case ConsoleCommand::kStatus:
+      return ShowStatus();
+    case ConsoleCommand::kQuit:
+      quitTyped_ = true;
+      return;
+    case ConsoleCommand::kNone:
+      break;
+  }
+  if (line[0] != '/' || !PassCommand(line.substr(1))) return Say(line);
+  if (const char* mode = ModeAfter(line.substr(1))) mode_ = mode;
+}
+
+void Host::ShowStatus() {
+  HostStatus status;
+  status.server = options_.serverHost + ":" + std::to_string(options_.serverPort);
+  status.account = ownName_.empty() ? credentials_.account : ownName_;
+  status.connected = connection_.open();
+  status.channel = options_.channel;
+  status.mode = mode_;
+  status.gameRunning = MsUntilNextTimer().has_value();
+  status.questions = questions_;
+  status.players = datafolder::CountPlayers();
+  status.waitingLines = queue_.waiting();
+  const timespec users = UsersFileTime();
+  status.lastSaved = users.tv_sec != usersAtLoad_.tv_sec || users.tv_nsec != usersAtLoad_.tv_nsec
+                         ? users.tv_sec
+                         : 0;
+  status.lastSaveFailure = lastSaveFailure_;
+  for (const std::string& line : StatusLines(status)) console_.Info(line);
+}
+
+void Host::OnPluginConsole(uint32_t colour, const std::string& message) {
+  console_.Plugin(colour, message);
+  if (!datafolder::IsSaveFailure(message)) return;
+  lastSaveFailure_ = time(nullptr);
+  console_.Error(datafolder::SaveFailureReason());
 }
 
 void Host::Say(const std::string& line) {
@@ -291,8 +359,8 @@ void Host::DropWaitingLines() {
 }  // namespace
 
 int RunHost(const HostOptions& options, const Credentials& credentials,
-            const std::string& pluginPath, Console& console, int stopFd) {
-  Host host(options, credentials, console, stopFd);
+            const std::string& pluginPath, int32_t questions, Console& console, int stopFd) {
+  Host host(options, credentials, questions, console, stopFd);
   return host.Run(pluginPath);
 }
 

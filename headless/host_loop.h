@@ -5,18 +5,18 @@
 
 #include <string>
 
+#include "exit_status.h"
 #include "host_console.h"
 #include "host_options.h"
 #include "login.h"
 
 namespace bncs {
 
-constexpr int kExitStopped = 0;
-constexpr int kExitRefused = 1;  // login refused, or the plug-in cannot be loaded
-constexpr int kExitUsage = 2;
-
-// Runs until `stopFd` becomes readable (then 0) or a login is refused (1).
+// Runs until `stopFd` becomes readable or /quit is typed (then kExitStopped),
+// a login is refused (kExitLoginRefused) or the plug-in cannot be loaded
+// (kExitFailed).
+// `questions` is how many the plug-in loads, for /status.
 int RunHost(const HostOptions& options, const Credentials& credentials,
-            const std::string& pluginPath, Console& console, int stopFd);
+            const std::string& pluginPath, int32_t questions, Console& console, int stopFd);
 
 }  // namespace bncs

@@ -11,7 +11,8 @@ namespace bncs {
 
 const char kHostUsage[] =
     "usage: quizlark-host --server HOST[:PORT] --account NAME --channel NAME [--create]\n"
-    "                     [--dir DIR] [--plugin PATH] [--password-file FILE] [--log FILE]\n"
+    "                     [--dir DIR] [--starter-files] [--plugin PATH] [--password-file FILE]\n"
+    "                     [--log FILE]\n"
     "                     [--quota-lines N] [--quota-time SECONDS] [--quota-wrapline N]\n"
     "                     [--quota-maxline N]\n"
     "       quizlark-host --help | --version\n"
@@ -52,6 +53,21 @@ bool Name(CommandLine& line, const char* what, std::string* out, std::string* er
   return false;
 }
 
+// Its first line, or nothing for an empty file; false with `error` naming
+// the path and the system's reason (a folder opens, but reads as an error).
+bool ReadFirstLine(const std::string& path, char* line, size_t size, std::string* error) {
+  FILE* file = fopen(path.c_str(), "re");
+  bool read = file != nullptr;
+  if (read && !fgets(line, int(size), file)) {
+    line[0] = '\0';
+    read = !ferror(file);
+  }
+  const int reason = errno;
+  if (file) fclose(file);
+  if (!read) *error = "cannot read the password file " + path + ": " + strerror(reason);
+  return read;
+}
+
 }  // namespace
 
 bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* error) {
@@ -67,6 +83,8 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
       ok = Name(line, "channel", &options->channel, error);
     else if (name == "--create")
       ok = line.NoValue() && (options->create = true);
+    else if (name == "--starter-files")
+      ok = line.NoValue() && (options->starterFiles = true);
     else if (name == "--dir")
       ok = line.Value(&options->directory);
     else if (name == "--plugin")
@@ -114,13 +132,10 @@ bool ReadPasswordHash(const HostOptions& options, Digest* hash, std::string* err
   char password[kMaxPasswordLength + 2];  // one more to tell a longer line, and the terminator
   password[0] = '\0';
   if (!options.passwordFile.empty()) {
-    FILE* file = fopen(options.passwordFile.c_str(), "r");
-    if (!file) {
-      *error = "cannot read the password file " + options.passwordFile + ": " + strerror(errno);
+    if (!ReadFirstLine(options.passwordFile, password, sizeof password, error)) {
+      explicit_bzero(password, sizeof password);
       return false;
     }
-    if (!fgets(password, sizeof password, file)) password[0] = '\0';
-    fclose(file);
   } else if (const char* variable = getenv(kPasswordVariable)) {
     snprintf(password, sizeof password, "%s", variable);
   } else {
@@ -132,7 +147,11 @@ bool ReadPasswordHash(const HostOptions& options, Digest* hash, std::string* err
   password[length] = '\0';
   if (length > 0 && !tooLong) *hash = PasswordHash(password);
   explicit_bzero(password, sizeof password);  // the plain password lives no longer than it must
-  if (length == 0) *error = "the password is empty";
+  if (length == 0)
+    *error =
+        options.passwordFile.empty()
+            ? std::string("the password is empty: ") + kPasswordVariable + " is set to nothing"
+            : "the password is empty: the first line of " + options.passwordFile + " holds nothing";
   if (tooLong)
     *error = "the password is longer than " + std::to_string(kMaxPasswordLength) + " characters";
   return length > 0 && !tooLong;

@@ -22,10 +22,11 @@ struct HostOptions {
   std::string account;
   std::string channel;
   bool create = false;
-  std::string directory;     // where the plug-in's files are; empty: the current one
-  std::string pluginPath;    // empty: quizlark.so beside the program
-  std::string passwordFile;  // empty: the environment variable
-  std::string logFile;       // empty: no log
+  bool starterFiles = false;  // a new folder gets the shipped questions and a configuration
+  std::string directory;      // where the plug-in's files are; empty: the current one
+  std::string pluginPath;     // empty: quizlark.so beside the program
+  std::string passwordFile;   // empty: the environment variable
+  std::string logFile;        // empty: no log
   FloodQuota quota;
   bool help = false;
   bool version = false;

@@ -1,13 +1,18 @@
 // quizlark-host: runs the quiz plug-in on a Battle.net-compatible chat server
 // without a Windows chat client, with the same plug-in, host record and files.
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "beside_program.h"
+#include "data_folder.h"
+#include "exit_status.h"
 #include "host_console.h"
 #include "host_loop.h"
 #include "host_options.h"
@@ -39,13 +44,19 @@ std::string Absolute(const std::string& path) {
   return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
-// quizlark.so beside this program, where the build and an install put it.
-std::string PluginBesideProgram() {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "quizlark.so";
-  const std::string program(self, size_t(length));
-  return program.substr(0, program.rfind('/') + 1) + "quizlark.so";
+// The plug-in's folder, before anything touches it: this bot's alone, and
+// writable. kExitStopped when it is.
+int ClaimFolder(bncs::Console& console) {
+  std::string refusal;
+  const int status = datafolder::Claim(&refusal);
+  if (status != kExitStopped) console.Error(refusal);
+  return status;
+}
+
+void ShowSummary(const datafolder::Contents& contents, const std::string& account,
+                 bncs::Console& console) {
+  for (const datafolder::SummaryLine& line : datafolder::Summary(contents, account))
+    line.problem ? console.Warning(line.text) : console.Info(line.text);
 }
 
 }  // namespace
@@ -55,7 +66,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!bncs::ParseHostOptions(argc, argv, &options, &error)) {
     fprintf(stderr, "quizlark-host: %s\n%s", error.c_str(), bncs::kHostUsage);
-    return bncs::kExitUsage;
+    return kExitUsage;
   }
   if (options.help) {
     fputs(bncs::kHostUsage, stdout);
@@ -72,19 +83,23 @@ int main(int argc, char** argv) {
   if (!bncs::ReadPasswordHash(options, &credentials.passwordHash, &error) ||
       (!options.logFile.empty() && !console.OpenLog(options.logFile, &error))) {
     fprintf(stderr, "quizlark-host: %s\n", error.c_str());
-    return bncs::kExitUsage;
+    return kExitUsage;
   }
   const std::string pluginPath =
-      options.pluginPath.empty() ? PluginBesideProgram() : Absolute(options.pluginPath);
+      options.pluginPath.empty() ? ProgramDir() + "/quizlark.so" : Absolute(options.pluginPath);
   // The plug-in reads and writes its three files in the working directory.
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-    console.Error("cannot enter the directory " + options.directory);
-    return bncs::kExitUsage;
+    console.Error("cannot enter the directory " + options.directory + ": " + strerror(errno));
+    return kExitUsage;
   }
+  if (const int status = ClaimFolder(console); status != kExitStopped) return status;
+  if (options.starterFiles) datafolder::GiveStarterFiles(options.account);
+  const datafolder::Contents contents = datafolder::Read();
+  ShowSummary(contents, options.account, console);
   const int stopFd = WatchStopSignals();
   if (stopFd < 0) {
     console.Error("cannot watch for stop signals");
-    return bncs::kExitUsage;
+    return kExitFailed;
   }
-  return bncs::RunHost(options, credentials, pluginPath, console, stopFd);
+  return bncs::RunHost(options, credentials, pluginPath, contents.questions, console, stopFd);
 }

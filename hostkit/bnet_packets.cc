@@ -74,10 +74,6 @@ bool DecodeProfileWrite(const std::string& body, ProfileWrite* out) {
   return true;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 std::string FoldBlanks(const std::string& text) {
   std::string folded;
   bool blank = false;

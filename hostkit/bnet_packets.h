@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "data/text.h"
+
 namespace bnet {
 
 constexpr uint32_t kEnterChat = 0x0A;
@@ -48,8 +50,9 @@ struct ProfileWrite {
 // false when the body is not laid out that way.
 bool DecodeProfileWrite(const std::string& body, ProfileWrite* out);
 
-// A blank as the server's word splitting sees it (a C++ stream's white space).
-bool IsBlank(char c);
+// A blank as the server's word splitting sees it (a C++ stream's white
+// space): the plug-in's own rule, so the echo it waits for is the echo sent.
+inline bool IsBlank(char c) { return IsScanSpace(c); }
 
 // What a Battle.net server does to the text of an emote or a whisper before
 // passing it on: runs of blanks become one blank, and the ends are trimmed.

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "answer_book.h"
+#include "beside_program.h"
 #include "bots.h"
 #include "commands.h"
+#include "data_folder.h"
+#include "exit_status.h"
 #include "fake_libc.h"
 #include "host_kit.h"
 #include "options.h"
@@ -45,8 +48,8 @@ int main(int argc, char** argv) {
   SimOptions options;
   std::string error;
   if (!ParseOptions(argc, argv, &options, &error)) {
-    fprintf(stderr, "quizlark-sim: %s (see --help)\n", error.c_str());
-    return 2;
+    fprintf(stderr, "quizlark-sim: %s\n%s", error.c_str(), kUsage);
+    return kExitUsage;
   }
   if (options.help) {
     fputs(kUsage, stdout);
@@ -59,21 +62,31 @@ int main(int argc, char** argv) {
   std::vector<std::string> script;
   if (!options.script.empty() && !ReadScript(options.script, &script, &error)) {
     fprintf(stderr, "quizlark-sim: %s\n", error.c_str());
-    return 2;
+    return kExitUsage;
   }
   WorkDir workDir;
-  if (!EnterWorkDir(options.dir, options.account, &workDir, &error)) {
+  if (!EnterWorkDir(options.dir, &workDir, &error)) {
     fprintf(stderr, "quizlark-sim: %s\n", error.c_str());
-    return 1;
+    return kExitUsage;
   }
+  // Before anything touches the folder: this sim's alone, and writable.
+  std::string refusal;
+  if (const int status = datafolder::Claim(&refusal); status != kExitStopped) {
+    fprintf(stderr, "quizlark-sim: %s\n", refusal.c_str());
+    return status;
+  }
+  if (workDir.fresh) datafolder::GiveStarterFiles(options.account);
+  const std::vector<datafolder::SummaryLine> summary =
+      datafolder::Summary(datafolder::Read(), options.account);
 
   const bool realTime = options.script.empty() && options.speed == 0;
   const uint32_t seed = ChosenSeed(options);
   fakelibc::ResetRand(seed);  // the plug-in's chance
-  if (!hostkit::Load(ProgramDir() + "/quizlark.so", kLevel3RecordSize, realTime)) return 1;
+  if (!hostkit::Load(ProgramDir() + "/quizlark.so", kLevel3RecordSize, realTime))
+    return kExitFailed;
 
   Transcript transcript(UseColour(), hostkit::NowMs());
-  for (const std::string& note : workDir.notes) transcript.Show(Shown::kSim, note);
+  for (const datafolder::SummaryLine& line : summary) transcript.Show(Shown::kSim, line.text);
   Scheduler scheduler;
   Server server({options.account, options.quota, options.trace}, transcript, scheduler);
   server.Settle();  // the plug-in's start-up lines
@@ -95,5 +108,5 @@ int main(int argc, char** argv) {
     RunScript(script, hostkit::NowMs(), timeLine, commands, transcript);
   }
   hostkit::Unload();
-  return 0;
+  return kExitStopped;
 }

@@ -6,6 +6,7 @@
 #include "bots.h"
 #include "server.h"
 #include "text.h"
+#include "visible_text.h"
 
 const char kUsage[] =
     "Usage: quizlark-sim [options]\n"
@@ -43,6 +44,15 @@ bool ReadNumber(const std::string& text, double low, double high, double* value)
 bool ReadWhole(const std::string& text, double low, double high, double* value) {
   return text.find_first_not_of("0123456789") == std::string::npos &&
          ReadNumber(text, low, high, value);
+}
+
+constexpr size_t kShownArgument = 40;  // of a wrong argument, in its error
+
+// An argument as an error shows it: cut, and safe for the terminal.
+std::string ShownArgument(const std::string& argument) {
+  const std::string cut =
+      argument.size() <= kShownArgument ? argument : argument.substr(0, kShownArgument) + "...";
+  return terminal::VisibleText(cut);
 }
 
 bool IsFlag(const std::string& name) {
@@ -104,22 +114,37 @@ bool Apply(const std::string& name, const std::string& value, SimOptions* option
 
 }  // namespace
 
-// "--name value" and "--name=value" alike.
+// "--name value" and "--name=value" alike; a word starting with "--" is
+// never taken as a value.
 bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i], value;
+    if (!StartsWith(name, "-") || name == "-" || name == "--") {
+      *error = "unexpected argument \"" + ShownArgument(name) +
+               "\" (options start with --; a file name with a blank needs quotes)";
+      return false;
+    }
     const size_t equals = name.find('=');
     const bool inlineValue = StartsWith(name, "--") && equals != std::string::npos;
     if (inlineValue) name.resize(equals);
     if (!IsFlag(name) && !TakesValue(name)) {
-      *error = "unknown option " + name;
+      *error = "unknown option " + ShownArgument(name);
+      return false;
+    }
+    if (inlineValue && IsFlag(name)) {
+      *error = name + " takes no value";
       return false;
     }
     if (inlineValue) {
       value = std::string(argv[i]).substr(equals + 1);
+      if (StartsWith(value, "--")) {
+        *error = name + " needs a value that does not start with --";
+        return false;
+      }
     } else if (!IsFlag(name)) {
-      if (i + 1 >= argc) {
-        *error = name + " needs a value";
+      if (i + 1 >= argc || StartsWith(argv[i + 1], "--")) {
+        *error = name + " needs a value" +
+                 (i + 1 < argc ? ", not the option " + ShownArgument(argv[i + 1]) : std::string());
         return false;
       }
       value = argv[++i];

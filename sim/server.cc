@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "data_folder.h"
 #include "packet_trace.h"
 #include "text.h"
 
@@ -215,9 +216,12 @@ void Server::OnPluginPacket(const hostkit::SentPacket& packet) {
 
 void Server::ShowRecorded() {
   const hostkit::Recording& recording = hostkit::Recorded();
-  for (; consoleShown_ < recording.console.size(); ++consoleShown_)
-    transcript_.Console(recording.console[consoleShown_].colour,
-                        recording.console[consoleShown_].message);
+  for (; consoleShown_ < recording.console.size(); ++consoleShown_) {
+    const hostkit::ConsoleLine& line = recording.console[consoleShown_];
+    transcript_.Console(line.colour, line.message);
+    if (datafolder::IsSaveFailure(line.message))
+      transcript_.Show(Shown::kSim, datafolder::SaveFailureReason());
+  }
   for (; packetsHandled_ < recording.packets.size(); ++packetsHandled_)
     OnPluginPacket(recording.packets[packetsHandled_]);
 }

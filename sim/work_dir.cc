@@ -1,27 +1,14 @@
 #include "work_dir.h"
 
 #include <errno.h>
-#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <vector>
 
 namespace {
-
-constexpr char kQuestionFile[] = "triviaquestions.txt";
-constexpr char kUsersFile[] = "triviausers.txt";
-constexpr char kConfigFile[] = "quizlark.cfg";
-
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-// Next to the executable, where the build and an install put it.
-std::string FindStarterQuestions() {
-  const std::string path = ProgramDir() + "/examples/" + kQuestionFile;
-  return Exists(path) ? path : "";
-}
 
 bool MakeDirs(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -49,48 +36,18 @@ std::string FreshDir() {
   return "";
 }
 
-void Copy(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream(to, std::ios::binary) << in.rdbuf();
-}
-
 }  // namespace
 
-std::string ProgramDir() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return ".";
-  path[length] = '\0';
-  char* slash = strrchr(path, '/');
-  if (slash) *slash = '\0';
-  return path;
-}
-
-bool EnterWorkDir(const std::string& dir, const std::string& account, WorkDir* workDir,
-                  std::string* error) {
-  const bool fresh = dir.empty();
-  const std::string path = fresh ? FreshDir() : dir;
-  if (path.empty()) {
+bool EnterWorkDir(const std::string& dir, WorkDir* workDir, std::string* error) {
+  workDir->fresh = dir.empty();
+  workDir->path = workDir->fresh ? FreshDir() : dir;
+  if (workDir->path.empty()) {
     *error = "cannot create a working directory";
     return false;
   }
-  if (chdir(path.c_str()) != 0) {
-    *error = "cannot work in " + path + ": " + strerror(errno);
+  if (chdir(workDir->path.c_str()) != 0) {
+    *error = "cannot work in " + workDir->path + ": " + strerror(errno);
     return false;
   }
-  workDir->path = path;
-  workDir->notes.push_back("working in " + path);
-  if (fresh) {
-    const std::string starter = FindStarterQuestions();
-    if (starter.empty())
-      workDir->notes.push_back("no starter questions found: the plug-in has none to ask");
-    else
-      Copy(starter, kQuestionFile);
-    std::ofstream(kConfigFile, std::ios::binary) << "name=" << account << "\r\n";
-    return true;
-  }
-  for (const char* file : {kQuestionFile, kUsersFile, kConfigFile})
-    if (!Exists(file))
-      workDir->notes.push_back(std::string("no ") + file + " here: the plug-in creates it empty");
   return true;
 }

@@ -3,19 +3,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 struct WorkDir {
   std::string path;
-  std::vector<std::string> notes;  // for the transcript: where, and what is missing
+  bool fresh;  // made for this session
 };
 
 // Enters `dir` when given; otherwise creates a fresh directory under the
-// user's data directory (or /tmp) with the starter questions and a
-// configuration naming `account`, and enters that. False with `error`.
-bool EnterWorkDir(const std::string& dir, const std::string& account, WorkDir* workDir,
-                  std::string* error);
-
-// Where the running program lies: the build and an install put the plug-in
-// and the starter questions beside it.
-std::string ProgramDir();
+// user's data directory (or /tmp) and enters that. False with `error`.
+bool EnterWorkDir(const std::string& dir, WorkDir* workDir, std::string* error);

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,11 +18,12 @@ extern char** environ;
 namespace {
 
 constexpr int kStopTimeoutMs = 10000;
+constexpr uid_t kNobody = 65534;
 
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment) {
+                           const std::vector<std::string>& environment, bool unprivileged) {
   std::vector<std::string> variables;
   for (char** variable = environ; *variable; ++variable)
     if (strncmp(*variable, "QUIZLARK_PASSWORD=", 18) != 0) variables.push_back(*variable);
@@ -38,6 +40,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
   const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    if (unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(127);
+    // After the change of user, which clears it.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
     dup2(in[0], STDIN_FILENO);

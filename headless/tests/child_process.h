@@ -11,12 +11,15 @@
 class ChildProcess {
  public:
   // `environment` is added to this process's, without QUIZLARK_PASSWORD.
+  // An `unprivileged` child of a test that runs as root runs as nobody,
+  // whom file permissions bind.
   ChildProcess(const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {}, bool unprivileged = false);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+  pid_t pid() const { return pid_; }
   int outputFd() const { return output_; }
   void ReadAvailable();
   const std::vector<std::string>& lines() const { return lines_; }

@@ -25,8 +25,9 @@ const std::vector<std::string> kRequired = {"--server", "bnet.example:6200", "--
 TEST(HostOptionsTest, ReadsEveryOption) {
   std::vector<std::string> arguments = kRequired;
   for (const char* more :
-       {"--create", "--dir", "games", "--plugin=lib/quizlark.so", "--password-file", "pw.txt",
-        "--log", "bot.log", "--quota-lines", "10", "--quota-time=4", "--quota-wrapline", "50"})
+       {"--create", "--starter-files", "--dir", "games", "--plugin=lib/quizlark.so",
+        "--password-file", "pw.txt", "--log", "bot.log", "--quota-lines", "10", "--quota-time=4",
+        "--quota-wrapline", "50"})
     arguments.push_back(more);
   bncs::HostOptions options;
   std::string error;
@@ -36,6 +37,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.account, "QuizBot");
   EXPECT_EQ(options.channel, "Trivia");
   EXPECT_TRUE(options.create);
+  EXPECT_TRUE(options.starterFiles);
   EXPECT_EQ(options.directory, "games");
   EXPECT_EQ(options.pluginPath, "lib/quizlark.so");
   EXPECT_EQ(options.passwordFile, "pw.txt");
@@ -100,6 +102,43 @@ TEST(HostOptionsTest, NeedsServerAccountAndChannel) {
     std::string error;
     EXPECT_FALSE(Parse(arguments, &options, &error)) << kRequired[left];
   }
+}
+
+// Each refusal names the option or the place of the stray word, and what to do.
+TEST(HostOptionsTest, NeverTakesAnOptionAsAValueAndNamesAStrayWordByItsPlace) {
+  struct Case {
+    std::vector<std::string> extra;  // after the required options
+    const char* error;               // empty: accepted
+  } cases[] = {
+      {{"--log", "--create"}, "--log needs a value, not the option --create"},
+      {{"--dir", "--log=bot.log"}, "--dir needs a value, not the option --log"},
+      {{"--log=--create"}, "--log needs a value that does not start with --"},
+      {{"--quota-lines", "--create"}, "--quota-lines needs a value, not the option --create"},
+      {{"--log"}, "--log needs a value"},
+      {{"--log="}, "--log needs a value"},
+      {{"--log=./--create"}, ""},
+      {{"--log", "-bot.log"}, ""},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"Room"},
+       "unexpected argument 7, the word after --channel Trivia: options start with --, and a "
+       "value with a blank needs quotes (--channel \"Trivia ...\")"},
+      {{"--create", "Room"}, "unexpected argument 8 (options start with --)"},
+      {{"--"},
+       "unexpected argument 7, the word after --channel Trivia: options start with --, "
+       "and a value with a blank needs quotes (--channel \"Trivia ...\")"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = kRequired;
+    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+    bncs::HostOptions options;
+    std::string error;
+    EXPECT_EQ(Parse(arguments, &options, &error), !*c.error) << c.extra[0];
+    EXPECT_EQ(error, c.error) << c.extra[0];
+  }
+  bncs::HostOptions options;
+  std::string error;
+  EXPECT_FALSE(Parse({"Trivia", "--server", "h"}, &options, &error));
+  EXPECT_EQ(error, "unexpected argument 1 (options start with --)");
 }
 
 class PasswordTest : public ::testing::Test {
@@ -167,6 +206,38 @@ TEST_F(PasswordTest, LongestPasswordIsAccepted) {
   std::string error;
   ASSERT_TRUE(bncs::ReadPasswordHash(options, &hash, &error)) << error;
   EXPECT_EQ(hash, bncs::PasswordHash(longest));
+}
+
+TEST_F(PasswordTest, ARefusalNamesThePathOrTheVariableAndTheReason) {
+  struct Case {
+    const char* what;
+    std::string file;      // empty: the variable
+    const char* content;   // written to File(); nullptr: not written
+    const char* variable;  // nullptr: unset
+    std::string error;
+  } cases[] = {
+      {"a folder", directory_, nullptr, nullptr,
+       "cannot read the password file " + directory_ + ": Is a directory"},
+      {"a missing file", directory_ + "/absent", nullptr, nullptr,
+       "cannot read the password file " + directory_ + "/absent: No such file or directory"},
+      {"an empty file", File(), "", nullptr,
+       "the password is empty: the first line of " + File() + " holds nothing"},
+      {"an empty first line", File(), "\r\nsecond\r\n", nullptr,
+       "the password is empty: the first line of " + File() + " holds nothing"},
+      {"an empty variable", "", nullptr, "",
+       "the password is empty: QUIZLARK_PASSWORD is set to nothing"},
+  };
+  for (const Case& c : cases) {
+    if (c.content) WriteFile(c.content);
+    if (c.variable) setenv(bncs::kPasswordVariable, c.variable, 1);
+    bncs::HostOptions options;
+    options.passwordFile = c.file;
+    bncs::Digest hash = {};
+    std::string error;
+    EXPECT_FALSE(bncs::ReadPasswordHash(options, &hash, &error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+    unsetenv(bncs::kPasswordVariable);
+  }
 }
 
 TEST_F(PasswordTest, MissingFileIsNamedInTheError) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "bnet_packets.h"
+#include "exit_status.h"
 #include "live_test.h"
 
 namespace {
@@ -275,7 +276,7 @@ TEST_F(HostTest, LoginRefusalsEndWithAClearLineAndAnError) {
     }
     StartHost({"--log", dir_ + "/bot.log"}, {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
     EXPECT_TRUE(WaitFor(c.what, [&] { return host_->WaitExit(0) >= 0; }));
-    EXPECT_EQ(host_->WaitExit(0), 1) << c.what;
+    EXPECT_EQ(host_->WaitExit(0), kExitLoginRefused) << c.what;
     EXPECT_THAT(host_->lines(), Contains(EndsWith(std::string("] ") + c.line))) << c.what;
     EXPECT_THAT(ReadFile("bot.log"), HasSubstr(c.line)) << c.what;
     ExpectNoDropsAndNoPassword();

@@ -76,10 +76,10 @@ std::vector<std::string> LiveTest::HostArguments() const {
 }
 
 void LiveTest::StartHost(const std::vector<std::string>& options,
-                         const std::vector<std::string>& environment) {
+                         const std::vector<std::string>& environment, bool unprivileged) {
   std::vector<std::string> arguments = HostArguments();
   arguments.insert(arguments.end(), options.begin(), options.end());
-  host_ = std::make_unique<ChildProcess>(arguments, environment);
+  host_ = std::make_unique<ChildProcess>(arguments, environment, unprivileged);
 }
 
 bool LiveTest::WaitFor(const std::string& what, const std::function<bool()>& done, int seconds) {

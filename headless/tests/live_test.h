@@ -29,9 +29,11 @@ class LiveTest : public ::testing::Test {
   bool StartServer(const std::vector<std::string>& options = {});
   // A second client with an account of its own, in the channel; null on failure.
   ChatClient* Join(const std::string& account);
-  // quizlark-host logged in to the server as the bot, with the plug-in's files in dir_.
+  // quizlark-host logged in to the server as the bot, with the plug-in's
+  // files in dir_ (or the --dir among `options`); as nobody when
+  // `unprivileged` and the test runs as root.
   void StartHost(const std::vector<std::string>& options,
-                 const std::vector<std::string>& environment);
+                 const std::vector<std::string>& environment, bool unprivileged = false);
   std::vector<std::string> HostArguments() const;
 
   // Runs everything until `done` holds; false (and a failure naming `what`) at the deadline.

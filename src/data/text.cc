@@ -56,21 +56,19 @@ void AppendFormat(char* buffer, size_t size, const char* format, ...) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The next character of the folded text: a run of blanks inside the text
 // yields one blank, a run at its end yields the end.
 char NextFolded(const char*& text) {
-  if (!IsBlank(*text)) return *text ? *text++ : '\0';
-  while (IsBlank(*text)) ++text;
+  if (!IsScanSpace(*text)) return *text ? *text++ : '\0';
+  while (IsScanSpace(*text)) ++text;
   return *text ? ' ' : '\0';
 }
 
 }  // namespace
 
 bool EqualsFoldingBlanks(const char* a, const char* b) {
-  while (IsBlank(*a)) ++a;
-  while (IsBlank(*b)) ++b;
+  while (IsScanSpace(*a)) ++a;
+  while (IsScanSpace(*b)) ++b;
   for (;;) {
     const char x = NextFolded(a);
     const char y = NextFolded(b);

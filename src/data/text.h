@@ -14,7 +14,8 @@ inline unsigned char FoldUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? 
 
 inline unsigned char FoldLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
-// White space as the C library's scanf sees it.
+// White space as the C library's scanf sees it: space, tab, LF, VT, FF, CR.
+// A chat server splits and folds text on the same set, as a C++ stream does.
 inline bool IsScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads a decimal number as scanf reads one: white space, an optional sign,
@@ -40,6 +41,6 @@ bool AppendWhole(char* buffer, size_t size, const char* piece);
 void AppendFormat(char* buffer, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-// Equal once runs of blanks and tabs are one blank and the ends are trimmed,
+// Equal once runs of white space are one blank and the ends are trimmed,
 // which is what a chat server does to the text it echoes.
 bool EqualsFoldingBlanks(const char* a, const char* b);

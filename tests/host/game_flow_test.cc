@@ -78,6 +78,21 @@ TEST_F(GameFlowTest, TheEchoMatchesOnceBlanksAreFoldedAsTheServerFoldsThem) {
   EXPECT_THAT(ChatTexts(), ElementsAre("/me Q: What  is  spaced   out ? ", "/me Hint: g--"));
 }
 
+// A stray CR left before the line end stays in the answer, and so in the
+// hint lines; the server folds it away like any other blank, and the echo
+// still matches, so the game goes on past the first hint.
+TEST_F(GameFlowTest, AStrayCarriageReturnInTheAnswerDoesNotStallTheGame) {
+  WriteFile("triviaquestions.txt", "What is the capital of Italy?*Rome\r\r\n");
+  Reload();
+  const int64_t start = hostkit::NowMs();
+  hostkit::Command("trivia on");
+  fakelibc::ScriptRand({0, 1, 2});
+  hostkit::Advance(5000 + 24000);
+  EXPECT_THAT(TimedChat(start),
+              ElementsAre(Pair(5, "/me Q: What is the capital of Italy?"),
+                          Pair(17, "/me Hint: R---\r"), Pair(29, "/me Hint: Ro--\r")));
+}
+
 TEST_F(GameFlowTest, AnEmptyBankStopsTheGameWithANotice) {
   WriteFile("triviaquestions.txt", "");
   Reload();

@@ -44,6 +44,13 @@ TEST(TextTest, EchoComparisonFoldsBlanksLikeTheServer) {
       {"   ", "", true},
       {"end", "end ", true},
       {"end", "end.", false},
+      // The server splits on every blank a C++ stream does.
+      {"hint\r", "hint", true},
+      {"a\r\nb", "a b", true},
+      {"a\vb\fc", "a b c", true},
+      {"a\x1c"
+       "b",
+       "a b", false},
   };
   for (const Case& c : cases) EXPECT_EQ(EqualsFoldingBlanks(c.sent, c.echoed), c.equal) << c.sent;
 }

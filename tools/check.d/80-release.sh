@@ -62,6 +62,29 @@ for elf in "$work/$top"/lib/quizlark/*; do
   [ -z "$runpath" ] || [ "$runpath" = '$ORIGIN' ] || fail "$(basename "$elf") has the run path $runpath"
 done
 
+# bot_start BIN_DIR STARTER HOME: the bot's start as an operator meets it: a
+# new folder gets the questions shipped beside the program, a second bot on
+# it is refused (status 4), and so is a wrong option (status 2).
+bot_start() {
+  local bin=$1 starter=$2 bot=$3/bot status=0
+  mkdir "$bot"
+  QUIZLARK_PASSWORD=unused "$bin/quizlark-host" --server 127.0.0.1:1 --account QuizBot \
+    --channel Trivia --dir "$bot" --starter-files >"$bot.log" 2>&1 &
+  local host=$!
+  for _ in $(seq 100); do grep -q 'connecting to' "$bot.log" && break; sleep 0.1; done
+  cmp -s "$bot/triviaquestions.txt" "$starter" || fail "$bin/quizlark-host --starter-files: $(cat "$bot.log")"
+  grep -q '\[host\] quizlark.cfg names the account QuizBot' "$bot.log" || fail "$bin/quizlark-host: $(cat "$bot.log")"
+  "$bin/quizlark-sim" --dir "$bot" </dev/null >/dev/null 2>"$bot.refused" || status=$?
+  [ "$status" = 4 ] && grep -qF "another Quizlark (process $host) uses $bot;" "$bot.refused" ||
+    fail "a second bot on one folder: status $status, $(cat "$bot.refused")"
+  kill "$host"
+  wait "$host" || fail "$bin/quizlark-host did not stop cleanly on SIGTERM"
+  status=0
+  "$bin/quizlark-host" --frobnicate 2>"$bot.refused" || status=$?
+  [ "$status" = 2 ] && grep -q '^quizlark-host: unknown option --frobnicate$' "$bot.refused" ||
+    fail "$bin/quizlark-host --frobnicate: status $status, $(cat "$bot.refused")"
+}
+
 # play BIN_DIR STARTER: a short game from an empty directory; the plug-in
 # loads the starter questions, as many as quizlark-admin counts, and someone scores.
 play() {
@@ -78,10 +101,11 @@ play() {
   dir=$(sed -n 's/^\[00:00:00\] sim: working in //p' <<<"$transcript")
   [[ $dir == "$home"/* && -s $dir/triviausers.txt ]] || fail "$bin/quizlark-sim kept no scores in its directory"
   "$bin/quizlark-host" --help | grep -q '^usage: quizlark-host ' || fail "$bin/quizlark-host --help"
+  bot_start "$bin" "$starter" "$home"
   for program in quizlark-host quizlark-sim quizlark-admin; do
     [ "$("$bin/$program" --version)" = "$program $version" ] || fail "$bin/$program --version"
   done
-  echo "$bin: a game played ($loaded), --help and --version"
+  echo "$bin: a game played ($loaded), a bot started and a second refused, --help and --version"
 }
 
 # The Debian package, installed on this machine. One check at a time may
@@ -111,6 +135,12 @@ else
   systemd-analyze security --offline=yes --threshold=20 --no-pager \
     /usr/lib/systemd/system/quizlark-host@.service >/dev/null ||
     fail "quizlark-host@.service: the sandbox got looser (systemd-analyze security)"
+  # Restarts stop at what does not mend by itself; an unpacked archive's
+  # unit needs only its ExecStart= changed.
+  unit=/usr/lib/systemd/system/quizlark-host@.service
+  grep -qx 'RestartPreventExitStatus=2 3 4' "$unit" || fail "$unit: restarts after a refused login or a held folder"
+  [ "$(grep -v '^#' "$unit" | grep -c '/usr/')" = 1 ] && grep -q '^ExecStart=/usr/bin/' "$unit" ||
+    fail "$unit names the install's path outside ExecStart="
   echo "quizlark-host@.service: verified"
   dpkg_retrying --purge quizlark || fail "dpkg --purge quizlark"
   installed=

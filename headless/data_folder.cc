@@ -1,0 +1,192 @@
+#include "data_folder.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "beside_program.h"
+#include "data/config.h"
+#include "data/folder_lock.h"
+#include "data/player_database.h"
+#include "data/question_bank.h"
+#include "data/text.h"
+#include "exit_status.h"
+#include "visible_text.h"
+
+namespace datafolder {
+
+namespace {
+
+// The plug-in's fixed console line when SavePlayers fails.
+constexpr char kSaveFailedLine[] = "Could not save triviausers.txt";
+constexpr char kInstalledQuestions[] = "/usr/lib/quizlark/examples/triviaquestions.txt";
+
+// Held for the life of the process; the kernel lets it go when the process ends.
+FolderLock heldLock;
+
+bool Exists(const char* path) { return access(path, F_OK) == 0; }
+
+std::string InHere(const char* file) { return Here() + "/" + file; }
+
+// The system's reason why a file cannot be created here; empty when one can.
+std::string CannotCreateHere() {
+  char probe[] = ".quizlark-write-check-XXXXXX";
+  const int fd = mkstemp(probe);
+  if (fd < 0) return strerror(errno);
+  close(fd);
+  unlink(probe);
+  return "";
+}
+
+// Where the questions we ship are: beside the program, or installed.
+std::string ShippedQuestions() {
+  const std::string beside = ProgramDir() + "/examples/" + kQuestionFile;
+  return Exists(beside.c_str()) ? beside : kInstalledQuestions;
+}
+
+std::string NameLine(const std::string& configName, const std::string& account, bool* problem) {
+  *problem = !EqualsIgnoreCase(configName.c_str(), account.c_str());
+  if (!*problem)
+    return std::string(kConfigFile) + " names the account " + account +
+           ": phrase-triggered games start when a player says \"trivia\"";
+  const std::string named =
+      configName.empty()
+          ? "names no account"
+          : "names \"" + terminal::VisibleEditedText(configName) + "\", not the account " + account;
+  return std::string(kConfigFile) + " " + named +
+         ", so games start only with /trivia on: write name=" + account + " in " +
+         InHere(kConfigFile) + " (quizlark-admin check-config shows how each line is read)";
+}
+
+std::string MissingLine(const std::string& file) {
+  const std::string start = "no " + file + " in " + Here() + ": the plug-in creates it empty";
+  if (file == kQuestionFile)
+    return start + " and asks nothing; copy one from " + ShippedQuestions() +
+           " or use quizlark-admin packs combine";
+  if (file == kUsersFile) return start + "; the scores start from nothing";
+  return start;
+}
+
+}  // namespace
+
+std::string Here() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) ? path : ".";
+}
+
+int Claim(std::string* refusal) {
+  errno = 0;
+  const FolderLockResult lock = LockFolder(".", &heldLock);
+  const int lockError = errno;
+  if (lock == FolderLockResult::kHeldElsewhere) {
+    const uint32_t holder = heldLock.holderProcess;
+    *refusal = "another Quizlark" +
+               (holder ? " (process " + std::to_string(holder) + ")" : std::string()) + " uses " +
+               Here() + "; two bots on one folder overwrite each other's scores";
+    return kExitFolderInUse;
+  }
+  const std::string reason = CannotCreateHere();
+  if (!reason.empty()) {
+    *refusal = "cannot write in " + Here() + " (" + reason +
+               "): the bot saves its players there after every correct answer; let its user "
+               "write there";
+    return kExitUsage;
+  }
+  if (lock == FolderLockResult::kCannotOpen) {
+    *refusal = "cannot open the lock file " + InHere(kFolderLockFile) +
+               (lockError ? std::string(" (") + strerror(lockError) + ")" : std::string()) +
+               ": it keeps a second bot off this folder; remove what stands in its place";
+    return kExitUsage;
+  }
+  return kExitStopped;
+}
+
+void GiveStarterFiles(const std::string& account) {
+  if (!Exists(kConfigFile))
+    std::ofstream(kConfigFile, std::ios::binary) << "name=" << account << "\r\n";
+  const std::string shipped = ShippedQuestions();
+  if (Exists(kQuestionFile) || !Exists(shipped.c_str())) return;
+  std::ifstream in(shipped, std::ios::binary);
+  std::ofstream(kQuestionFile, std::ios::binary) << in.rdbuf();
+}
+
+Contents Read() {
+  Contents contents;
+  for (const char* file : {kQuestionFile, kUsersFile, kConfigFile})
+    if (!Exists(file)) contents.missing.push_back(file);
+  if (Exists(kConfigFile)) {
+    LoadConfig();
+    contents.configName = config.configName;
+  }
+  contents.players = CountPlayers();
+  if (Exists(kQuestionFile)) {
+    CreateQuestionBank();
+    contents.questions = LoadQuestions().value_or(0);
+    DestroyQuestionBank();
+  }
+  return contents;
+}
+
+std::vector<SummaryLine> Summary(const Contents& contents, const std::string& account) {
+  std::vector<SummaryLine> lines;
+  lines.push_back({false, "working in " + Here()});
+  bool problem = false;
+  const std::string name = NameLine(contents.configName, account, &problem);
+  lines.push_back({problem, name});
+  lines.push_back({false,
+                   "mode: phrase-triggered, the plug-in's mode at start-up (/trivia on "
+                   "plays continuously)"});
+  lines.push_back({false, "loaded " + std::to_string(contents.questions) + " questions and " +
+                              std::to_string(contents.players) + " players"});
+  for (const std::string& file : contents.missing) lines.push_back({true, MissingLine(file)});
+  const auto& missing = contents.missing;
+  if (contents.questions == 0 &&
+      std::find(missing.begin(), missing.end(), kQuestionFile) == missing.end())
+    lines.push_back({true, std::string(kQuestionFile) +
+                               " holds no question the plug-in accepts: quizlark-admin "
+                               "check-questions " +
+                               InHere(kQuestionFile) + " says why"});
+  return lines;
+}
+
+bool IsSaveFailure(const std::string& pluginLine) {
+  return pluginLine.compare(0, sizeof kSaveFailedLine - 1, kSaveFailedLine) == 0;
+}
+
+std::string SaveFailureReason() {
+  const std::string users = InHere(kUsersFile);
+  const std::string reason = CannotCreateHere();
+  if (!reason.empty())
+    return "could not save " + users + ": " + reason + " (no file can be created in " + Here() +
+           ")";
+  // The save writes the players beside the file, under this name, then swaps
+  // them in; a folder in either place stops it.
+  const std::string beside = std::string(kUsersFile) + ".new";
+  for (const std::string& file : {beside, std::string(kUsersFile)}) {
+    struct stat status;
+    if (stat(file.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+      return "could not save " + users + ": " + InHere(file.c_str()) + ": " + strerror(EISDIR);
+  }
+  struct statvfs disk;
+  if (statvfs(".", &disk) == 0 && disk.f_bavail == 0)
+    return "could not save " + users + ": " + strerror(ENOSPC);
+  return "could not save " + users +
+         ": the folder takes new files again, so the cause has passed (a full disk?)";
+}
+
+int32_t CountPlayers() {
+  if (!Exists(kUsersFile)) return 0;
+  CreatePlayerDatabase();
+  const int32_t players = LoadPlayers().value_or(0);
+  DestroyPlayerDatabase();
+  return players;
+}
+
+}  // namespace datafolder

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# quizlark-sim's start-up refusals and exit statuses, as an operator meets
+# them: a second sim on the folder of a running one (by a link, "./" and an
+# absolute path), the folder free again once the first is killed, a folder
+# it cannot write, and wrong command lines.
+# Usage: start_up.sh SIM
+set -euo pipefail
+sim=$1
+tmp=$(mktemp -d)
+first=
+cleanup() {
+  [ -z "$first" ] || kill -9 "$first" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# expect STATUS MESSAGE ARGS...: the sim exits with STATUS, and its first
+# line of standard error is MESSAGE.
+expect() {
+  local status=$1 message=$2 got=0
+  shift 2
+  XDG_DATA_HOME="$tmp/data" "$sim" "$@" </dev/null >"$tmp/out" 2>"$tmp/err" || got=$?
+  [ "$got" = "$status" ] || fail "$*: exit status $got, not $status"
+  [ "$(head -1 "$tmp/err")" = "quizlark-sim: $message" ] ||
+    fail "$*: said \"$(head -1 "$tmp/err")\", not \"quizlark-sim: $message\""
+}
+
+# Waits until FILE holds TEXT; false after about ten seconds.
+wait_for() {
+  for _ in $(seq 100); do
+    grep -qF "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+mkdir "$tmp/work"
+work=$(cd "$tmp/work" && pwd -P)
+printf 'name=Quizlark\r\n' >"$work/quizlark.cfg"
+mkfifo "$tmp/input"
+"$sim" --dir "$work" <"$tmp/input" >"$tmp/first" 2>&1 &
+first=$!
+exec 3>"$tmp/input"  # the first sim's terminal, kept open
+wait_for "$tmp/first" "sim: working in $work" || fail "the first sim did not start: $(cat "$tmp/first")"
+
+held="another Quizlark (process $first) uses $work; two bots on one folder overwrite each other's scores"
+ln -s "$work" "$tmp/link"
+expect 4 "$held" --dir "$tmp/link"
+expect 4 "$held" --dir "$work/"
+(cd "$work" && expect 4 "$held" --dir ./)
+(cd "$tmp" && expect 4 "$held" --dir ./work/../work)
+
+kill -9 "$first"
+wait "$first" 2>/dev/null || true
+first=
+exec 3>&-
+printf '@0\n' >"$tmp/script"
+status=0
+"$sim" --dir "$tmp/link" --script "$tmp/script" >"$tmp/after" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "the folder of a killed sim: exit status $status: $(cat "$tmp/after")"
+grep -qF "sim: working in $work" "$tmp/after" || fail "the folder of a killed sim: $(cat "$tmp/after")"
+
+# A folder the sim cannot write, as a user whom permissions bind.
+mkdir -m 0555 "$tmp/read-only"
+chmod 0755 "$tmp"
+as_user=()
+if [ "$(id -u)" = 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
+status=0
+"${as_user[@]}" "$sim" --dir "$tmp/read-only" </dev/null >"$tmp/out" 2>"$tmp/err" || status=$?
+[ "$status" = 2 ] || fail "a read-only folder: exit status $status"
+[ "$(cat "$tmp/err")" = "quizlark-sim: cannot write in $tmp/read-only (Permission denied): the bot saves its players there after every correct answer; let its user write there" ] ||
+  fail "a read-only folder: $(cat "$tmp/err")"
+
+expect 2 "cannot work in $tmp/absent: No such file or directory" --dir "$tmp/absent"
+expect 2 "unknown option --frobnicate" --frobnicate
+expect 2 "unknown option -x" -x
+expect 2 'unexpected argument "Room" (options start with --; a file name with a blank needs quotes)' --dir "$work" Room
+expect 2 'unexpected argument "--" (options start with --; a file name with a blank needs quotes)' --
+expect 2 "--dir needs a value, not the option --trace" --dir --trace
+expect 2 "--dir needs a value, not the option --bots=3" --dir --bots=3
+expect 2 "--script needs a value that does not start with --" --script=--trace
+expect 2 "--dir needs a value" --dir
+expect 2 "--trace takes no value" --trace=yes
+grep -q '^Usage: quizlark-sim' "$tmp/err" || fail "a wrong command line without the usage"
+exit $failed
