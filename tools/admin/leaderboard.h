@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/player_database.h"
+#include "options.h"
 
 struct BoardRow {
   std::string name;
@@ -25,8 +26,19 @@ struct Board {
 
 Board MakeBoard(const std::vector<PlayerLine>& players);
 
-std::string BoardHtml(const Board& board);
+// `periods`: the period tabs and chart, placed above the all-time table.
+std::string BoardHtml(const Board& board, const std::string& periods = "");
 std::string BoardJson(const Board& board);
 
-// leaderboard FILE [--html OUT] [--json OUT], with at least one of the two.
-int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Text of a page, bytes 128 to 255 read as Latin-1; a JSON string.
+std::string HtmlEscaped(const std::string& text);
+std::string JsonString(const std::string& text);
+
+// The board as a table for a terminal, names through the escape filter,
+// and the count of records.
+void PrintBoardTable(const Board& board, std::ostream& out);
+
+// leaderboard FILE [--html OUT] [--json OUT] [--history FILE [--tz ZONE]
+// [--at TIME]]; with no output, the table (and the period boards).
+int PublishLeaderboard(const std::string& users, const Options& options, std::ostream& out,
+                       std::ostream& err);
