@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ namespace {
 class PasswordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quizlark-password-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quizlark-password-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
     unsetenv(bncs::kPasswordVariable);
   }
