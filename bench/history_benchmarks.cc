@@ -7,29 +7,23 @@
 
 #include "exit_status.h"
 #include "history_inputs.h"
-#include "leaderboard.h"
-#include "questions_report.h"
 
 namespace {
 
-using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+using Command = int (*)(int64_t, std::ostream&, std::ostream&);
 
-void Run(benchmark::State& state, Command command, const std::vector<std::string>& args) {
+void Run(benchmark::State& state, Command command) {
   EnterScratchDirectory();
   for (auto _ : state) {
     std::ostringstream out, err;
-    if (command(args, out, err) != kExitOk) return state.SkipWithError(err.str().c_str());
+    if (command(state.range(0), out, err) != kExitOk) return state.SkipWithError(err.str().c_str());
   }
   state.SetBytesProcessed(state.iterations() * FileSize(InputFile("history", state.range(0))));
 }
 
-void BM_HistoryBoards(benchmark::State& state) {
-  Run(state, PublishLeaderboard, BoardsArguments(state.range(0)));
-}
+void BM_HistoryBoards(benchmark::State& state) { Run(state, MakeBoards); }
 
-void BM_QuestionsReport(benchmark::State& state) {
-  Run(state, ReportQuestions, ReportArguments(state.range(0)));
-}
+void BM_QuestionsReport(benchmark::State& state) { Run(state, MakeReport); }
 
 void HistoryFiles(benchmark::internal::Benchmark* benchmark) {
   for (int64_t count : kHistoryEventCounts) benchmark->Arg(count);

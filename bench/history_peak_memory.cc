@@ -9,8 +9,6 @@
 
 #include "exit_status.h"
 #include "history_inputs.h"
-#include "leaderboard.h"
-#include "questions_report.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !SetInputDirectory(argv[1])) {
@@ -19,12 +17,10 @@ int main(int argc, char** argv) {
   }
   const int64_t events = kHistoryEventCounts[1];
   const int64_t fileBytes = FileSize(InputFile("history", events));
-  const std::vector<std::string> boards = BoardsArguments(events), report = ReportArguments(events);
   EnterScratchDirectory();
   const int64_t before = PeakResidentBytes();
   std::ostringstream out, err;
-  if (PublishLeaderboard(boards, out, err) != kExitOk ||
-      ReportQuestions(report, out, err) != kExitOk) {
+  if (MakeBoards(events, out, err) != kExitOk || MakeReport(events, out, err) != kExitOk) {
     fprintf(stderr, "%s", err.str().c_str());
     return 1;
   }

@@ -1,8 +1,6 @@
 #include "bncs_connection.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <netdb.h>
 #include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
@@ -14,73 +12,51 @@ namespace bncs {
 
 namespace {
 
-constexpr size_t kReadChunk = 4096;
+constexpr size_t kReadChunk = 16384;
 
 int64_t SteadyMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Connects one resolved address, giving up after `timeoutMs`; -1 on failure.
-int ConnectWithin(const addrinfo* address, int timeoutMs, std::string* why) {
-  const int fd =
-      socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
-  if (fd < 0) {
-    *why = strerror(errno);
-    return -1;
-  }
-  const int flags = fcntl(fd, F_GETFL);
-  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  int result = connect(fd, address->ai_addr, address->ai_addrlen);
-  if (result < 0 && errno == EINPROGRESS) {
-    pollfd waiting = {fd, POLLOUT, 0};
-    if (poll(&waiting, 1, timeoutMs) == 1) {
-      int error = 0;
-      socklen_t size = sizeof error;
-      getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
-      errno = error;
-      result = error ? -1 : 0;
-    } else {
-      errno = ETIMEDOUT;
-    }
-  }
-  if (result < 0) {
-    *why = strerror(errno);
-    close(fd);
-    return -1;
-  }
-  fcntl(fd, F_SETFL, flags);
-  const int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-  return fd;
-}
-
 }  // namespace
 
-bool Connection::Open(const std::string& host, uint16_t port, int timeoutMs) {
+Connection::Connection(int64_t writeStallMs)
+    : writeStallMs_(writeStallMs), unsent_(new char[kMaxUnsent]) {}
+
+bool Connection::BeginConnect(const addrinfo& address) {
   Close();
   parser_ = FrameParser();
-  addrinfo hints = {};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* addresses = nullptr;
-  const std::string service = std::to_string(port);
-  const int resolved = getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses);
-  if (resolved != 0) return Fail("cannot resolve " + host + ": " + gai_strerror(resolved));
-  std::string why;
-  for (const addrinfo* address = addresses; address && fd_ < 0; address = address->ai_next)
-    fd_ = ConnectWithin(address, timeoutMs, &why);
-  freeaddrinfo(addresses);
-  if (fd_ < 0) return Fail("cannot connect to " + host + ":" + service + ": " + why);
+  fd_ = socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+               address.ai_protocol);
+  if (fd_ < 0) return Fail(strerror(errno));
+  const int on = 1;
+  setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &kSocketSendBuffer, sizeof kSocketSendBuffer);
+  connecting_ = true;
+  if (connect(fd_, address.ai_addr, address.ai_addrlen) == 0) return FinishConnect();
+  return errno == EINPROGRESS || Fail(strerror(errno));
+}
+
+bool Connection::FinishConnect() {
+  int error = 0;
+  socklen_t size = sizeof error;
+  if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+  if (error != 0) return Fail(strerror(error));
+  connecting_ = false;
   const char protocol = char(kProtocolByte);
-  if (send(fd_, &protocol, 1, MSG_NOSIGNAL) != 1)
-    return Fail(std::string("send: ") + strerror(errno));
-  return true;
+  memcpy(unsent_.get(), &protocol, 1);
+  unsentBytes_ = 1;
+  lastWrittenMs_ = SteadyMs();
+  return Flush();
 }
 
 void Connection::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+  connecting_ = false;
+  explicit_bzero(unsent_.get(), unsentBytes_);
+  unsentBytes_ = 0;
 }
 
 bool Connection::Fail(const std::string& why) {
@@ -89,20 +65,58 @@ bool Connection::Fail(const std::string& why) {
   return false;
 }
 
+short Connection::events() const {
+  if (connecting_) return POLLOUT;
+  return short(POLLIN | (unsentBytes_ > 0 ? POLLOUT : 0));
+}
+
 bool Connection::Send(uint8_t id, const std::string& body) {
+  if (fd_ < 0 || connecting_) return false;
+  const size_t length = kHeaderSize + body.size();
+  if (length > kMaxUnsent - unsentBytes_)
+    return Fail("the server reads nothing: " + std::to_string(unsentBytes_) +
+                " bytes wait to be sent, and the host holds no more than " +
+                std::to_string(kMaxUnsent));
+  if (unsentBytes_ == 0) lastWrittenMs_ = SteadyMs();
+  char* at = unsent_.get() + unsentBytes_;
+  const char header[kHeaderSize] = {char(0xFF), char(id), char(length & 0xFF),
+                                    char(length >> 8 & 0xFF)};
+  memcpy(at, header, kHeaderSize);
+  memcpy(at + kHeaderSize, body.data(), body.size());
+  unsentBytes_ += length;
+  return Flush();
+}
+
+bool Connection::Flush() {
   if (fd_ < 0) return false;
-  const std::string packet = Frame(id, body);
-  for (size_t sent = 0; sent < packet.size();) {
-    const ssize_t n = send(fd_, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
+  while (unsentBytes_ > 0) {
+    const ssize_t n = send(fd_, unsent_.get(), unsentBytes_, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
     if (n <= 0) return Fail(std::string("send: ") + strerror(errno));
-    sent += size_t(n);
+    const size_t left = unsentBytes_ - size_t(n);
+    memmove(unsent_.get(), unsent_.get() + n, left);
+    explicit_bzero(unsent_.get() + left, size_t(n));
+    unsentBytes_ = left;
+    lastWrittenMs_ = SteadyMs();
   }
   return true;
 }
 
+std::optional<int64_t> Connection::WriteStallAtMs() const {
+  if (fd_ < 0 || connecting_ || unsentBytes_ == 0) return std::nullopt;
+  return lastWrittenMs_ + writeStallMs_;
+}
+
+void Connection::CheckWriting() {
+  const std::optional<int64_t> stallAt = WriteStallAtMs();
+  if (!stallAt || SteadyMs() < *stallAt) return;
+  Fail("the server has read nothing for " + std::to_string(writeStallMs_ / 1000) + " s (" +
+       std::to_string(unsentBytes_) + " bytes wait to be sent)");
+}
+
 bool Connection::ReadAvailable() {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || connecting_) return fd_ >= 0;
   char chunk[kReadChunk];
   const ssize_t n = recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
   if (n == 0) return Fail("the server closed the connection");
@@ -119,24 +133,12 @@ bool Connection::NextPacket(Packet* packet) {
     case FrameParser::Result::kPacket:
       return true;
     case FrameParser::Result::kMalformed:
-      Fail("the server sent a malformed packet");
+      Fail("the server sent " + parser_.Fault());
       return false;
     case FrameParser::Result::kNone:
       return false;
   }
   return false;
-}
-
-bool Connection::WaitPacket(Packet* packet, int timeoutMs) {
-  const int64_t deadline = SteadyMs() + timeoutMs;
-  while (!NextPacket(packet)) {
-    const int64_t left = deadline - SteadyMs();
-    if (fd_ < 0) return false;
-    if (left <= 0) return Fail("the server did not answer in time");
-    pollfd readable = {fd_, POLLIN, 0};
-    if (poll(&readable, 1, int(left)) > 0 && !ReadAvailable()) return false;
-  }
-  return true;
 }
 
 }  // namespace bncs

@@ -1,6 +1,8 @@
 #include "bncs_packet.h"
 
 #include <assert.h>
+#include <stdio.h>
+#include <string.h>
 
 namespace bncs {
 
@@ -13,6 +15,28 @@ uint32_t LengthAt(const std::string& buffer) {
 }
 
 }  // namespace
+
+std::string PacketName(uint8_t id) {
+  static constexpr struct {
+    uint8_t id;
+    const char* name;
+  } kNames[] = {{kNull, "SID_NULL"},
+                {kEnterChat, "SID_ENTERCHAT"},
+                {kJoinChannel, "SID_JOINCHANNEL"},
+                {kChatCommand, "SID_CHATCOMMAND"},
+                {kChatEvent, "SID_CHATEVENT"},
+                {kPing, "SID_PING"},
+                {kWriteUserData, "SID_WRITEUSERDATA"},
+                {kLogonResponse2, "SID_LOGONRESPONSE2"},
+                {kCreateAccount2, "SID_CREATEACCOUNT2"},
+                {kAuthInfo, "SID_AUTH_INFO"},
+                {kAuthCheck, "SID_AUTH_CHECK"}};
+  char number[8];
+  snprintf(number, sizeof number, "0x%02X", unsigned(id));
+  for (const auto& known : kNames)
+    if (known.id == id) return number + std::string(" (") + known.name + ")";
+  return number;
+}
 
 std::string Frame(uint8_t id, const std::string& body) {
   const size_t length = kHeaderSize + body.size();
@@ -41,6 +65,8 @@ PacketWriter& PacketWriter::Hash(const Digest& digest) {
   body_.append(reinterpret_cast<const char*>(digest.data()), digest.size());
   return *this;
 }
+
+void PacketWriter::Wipe() { explicit_bzero(body_.data(), body_.size()); }
 
 bool PacketReader::Word(uint32_t* value) {
   if (!ok_ || body_.size() - at_ < 4) return ok_ = false;
@@ -95,6 +121,18 @@ FrameParser::Result FrameParser::Next(Packet* out) {
   out->body.assign(buffer_, kHeaderSize, length - kHeaderSize);
   buffer_.erase(0, length);
   return Result::kPacket;
+}
+
+std::string FrameParser::Fault() const {
+  char fault[96];
+  if (buffer_.empty()) return "";
+  if (uint8_t(buffer_[0]) != kPacketMark)
+    snprintf(fault, sizeof fault, "a byte 0x%02X where a packet starts (0xFF)",
+             unsigned(uint8_t(buffer_[0])));
+  else
+    snprintf(fault, sizeof fault, "a packet %s that gives its length as %u bytes",
+             PacketName(uint8_t(buffer_[1])).c_str(), unsigned(LengthAt(buffer_)));
+  return fault;
 }
 
 }  // namespace bncs

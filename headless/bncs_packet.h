@@ -35,6 +35,9 @@ struct Packet {
   std::string body;
 };
 
+// "0x50 (SID_AUTH_INFO)", as the console names a packet.
+std::string PacketName(uint8_t id);
+
 // The header and body of one packet, ready to send.
 std::string Frame(uint8_t id, const std::string& body);
 
@@ -54,10 +57,14 @@ std::string ChatEventWithText(const std::string& body, const ChatEventFields& ev
 // Builds a body field by field.
 class PacketWriter {
  public:
+  // Room for `capacity` bytes from the start: a body that never grows leaves
+  // no copy of itself behind, so Wipe leaves none at all.
+  explicit PacketWriter(size_t capacity = 0) { body_.reserve(capacity); }
   PacketWriter& Word(uint32_t value);           // little-endian
   PacketWriter& Text(const std::string& text);  // NUL-terminated
   PacketWriter& Hash(const Digest& digest);
   const std::string& body() const { return body_; }
+  void Wipe();
 
  private:
   std::string body_;
@@ -90,6 +97,10 @@ class FrameParser {
   // kMalformed when the stream holds no valid header or a packet larger than
   // allowed; the stream cannot be read on after that.
   Result Next(Packet* out);
+  // What was wrong, after kMalformed.
+  std::string Fault() const;
+  // Bytes of a packet not yet complete.
+  size_t buffered() const { return buffer_.size(); }
 
  private:
   size_t largest_;

@@ -74,6 +74,49 @@ std::string MissingLine(const std::string& file) {
   return start;
 }
 
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+// The first of the three files that is there but is no regular file, said
+// with what it is; empty when there is none. The plug-in reads each whole at
+// start-up: a FIFO would hold it for good, a link to /dev/zero fill its
+// memory; and it creates a missing file where a dangling link points.
+std::string NotARegularFile() {
+  constexpr char kReadWhole[] =
+      "the plug-in reads each of its three files whole at start-up; put a plain file there, or "
+      "none";
+  for (const char* file : {kQuestionFile, kUsersFile, kConfigFile}) {
+    struct stat link, target;
+    if (lstat(file, &link) != 0) continue;
+    const bool reached = stat(file, &target) == 0;
+    const int unreached = errno;
+    if (reached && S_ISREG(target.st_mode)) continue;
+    const std::string path = terminal::VisibleText(InHere(file));
+    if (!S_ISLNK(link.st_mode))
+      return path + " is " + KindOf(link.st_mode) + ", not a regular file: " + kReadWhole;
+    char to[PATH_MAX];
+    const ssize_t length = readlink(file, to, sizeof to - 1);
+    const std::string linked =
+        path + " is a link to " +
+        terminal::VisibleText(std::string(to, length > 0 ? size_t(length) : 0));
+    if (!reached)
+      return linked +
+             (unreached == ENOENT
+                  ? std::string(", which does not exist")
+                  : std::string(", which cannot be reached (") + strerror(unreached) + ")") +
+             ": the plug-in would create its file there; put a plain file in the link's place, "
+             "or none";
+    return linked + ", " + KindOf(target.st_mode) + ", not a regular file: " + kReadWhole;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string Here() {
@@ -105,6 +148,8 @@ int Claim(std::string* refusal) {
                ": it keeps a second bot off this folder; remove what stands in its place";
     return kExitUsage;
   }
+  *refusal = NotARegularFile();
+  if (!refusal->empty()) return kExitUsage;
   return kExitStopped;
 }
 

@@ -17,9 +17,11 @@ std::string Here();
 
 // Claims the folder for this process, before anything else touches it: its
 // lock, held until the process ends, then a check that the bot can create
-// files there. kExitStopped when the bot may start (also on a file system
+// files there and that each of its three files, where there is one, is a
+// regular file. kExitStopped when the bot may start (also on a file system
 // without locks, which the plug-in tells of when it loads), else the exit
-// status with `refusal` set, a line naming the folder and the reason.
+// status with `refusal` set, a line naming the folder or the file and the
+// reason.
 int Claim(std::string* refusal);
 
 // A new bot's folder: every question we ship when it has no question file,

@@ -1,11 +1,10 @@
 #include "host_console.h"
 
-#include <errno.h>
-#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
 #include "host/console_colours.h"
+#include "visible_text.h"
 
 namespace bncs {
 
@@ -34,68 +33,89 @@ const char* PluginColour(uint32_t code) {
   return kPlain;
 }
 
-// Text from the server or the plug-in may hold control bytes; they never
-// reach the terminal or the log as such.
-std::string Printable(const std::string& text) {
-  std::string printable = text;
-  for (char& c : printable)
-    if (uint8_t(c) < 0x20 || c == 0x7F) c = '?';
-  return printable;
+bool IsContinuationByte(char c) { return (uint8_t(c) & 0xC0) == 0x80; }
+
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
 
-Console::Console() : outIsTerminal_(isatty(STDOUT_FILENO)), errIsTerminal_(isatty(STDERR_FILENO)) {}
-
-Console::~Console() {
-  if (log_) fclose(log_);
+std::string ShownLine(const std::string& text) {
+  if (text.size() <= Console::kMaxLineBytes) return terminal::VisibleText(text);
+  size_t cut = Console::kMaxLineBytes;
+  // Back to the start of a UTF-8 character, when one is cut.
+  for (size_t back = 0; back < 3 && cut > 0 && IsContinuationByte(text[cut]); ++back) --cut;
+  return terminal::VisibleText(std::string_view(text).substr(0, cut)) + " (" +
+         Counted(text.size() - cut, "more byte", "more bytes") + ")";
 }
 
-bool Console::OpenLog(const std::string& path, std::string* error) {
-  log_ = fopen(path.c_str(), "ae");
-  if (log_) return true;
-  *error = "cannot open the log file " + path + ": " + strerror(errno);
-  return false;
+Console::Console() : outIsTerminal_(isatty(STDOUT_FILENO)), errIsTerminal_(isatty(STDERR_FILENO)) {}
+
+Console::~Console() { TellRepeats(); }
+
+bool Console::OpenLog(const std::string& path, uint64_t maxBytes, std::string* error) {
+  return log_.Open(path, maxBytes, error);
 }
 
 void Console::Plugin(uint32_t colour, const std::string& message) {
-  Write(stdout, outIsTerminal_, PluginColour(colour), "[Quizlark] " + message);
+  Write(stdout, PluginColour(colour), "[Quizlark] " + message);
 }
 
-void Console::Channel(const std::string& text) { Write(stdout, outIsTerminal_, kPlain, text); }
+void Console::Channel(const std::string& text) { Write(stdout, kPlain, text); }
 
 void Console::Server(bool isError, const std::string& text) {
-  Write(stdout, outIsTerminal_, isError ? kRed : kCyan, "[server] " + text);
+  Write(stdout, isError ? kRed : kCyan, "[server] " + text);
 }
 
-void Console::Info(const std::string& text) {
-  Write(stdout, outIsTerminal_, kPlain, "[host] " + text);
+void Console::Info(const std::string& text) { Write(stdout, kPlain, "[host] " + text); }
+
+void Console::Warning(const std::string& text) { Write(stdout, kYellow, "[host] " + text); }
+
+void Console::Error(const std::string& text) { Write(stderr, kRed, "[host] " + text); }
+
+void Console::Write(FILE* stream, const char* colour, const std::string& text) {
+  std::string line = ShownLine(text);
+  if (line == last_ && stream == lastStream_) {
+    if (++repeats_ > kMaxRepeats) return;
+  } else {
+    TellRepeats();
+    last_ = line;
+    lastStream_ = stream;
+    repeats_ = 1;
+  }
+  Show(stream, colour, line, true);
 }
 
-void Console::Warning(const std::string& text) {
-  Write(stdout, outIsTerminal_, kYellow, "[host] " + text);
+void Console::TellRepeats() {
+  if (repeats_ > kMaxRepeats)
+    Show(lastStream_, kPlain,
+         "[host] last line repeated " + Counted(size_t(repeats_ - kMaxRepeats), "time", "times"),
+         true);
+  repeats_ = 0;
 }
 
-void Console::Error(const std::string& text) {
-  Write(stderr, errIsTerminal_, kRed, "[host] " + text);
-}
-
-void Console::Write(FILE* stream, bool colours, const char* colour, const std::string& text) {
-  const std::string line = Printable(text);
+void Console::Show(FILE* stream, const char* colour, const std::string& line, bool toLog) {
   const time_t now = time(nullptr);
   tm local;
   localtime_r(&now, &local);
   char date[16], clock[16];
   strftime(date, sizeof date, "%Y-%m-%d", &local);
   strftime(clock, sizeof clock, "%H:%M:%S", &local);
-  if (colours && *colour)
+  const bool colours = *colour && (stream == stderr ? errIsTerminal_ : outIsTerminal_);
+  if (colours)
     fprintf(stream, "[%s] %s%s%s\n", clock, colour, line.c_str(), kReset);
   else
     fprintf(stream, "[%s] %s\n", clock, line.c_str());
   fflush(stream);
-  if (!log_) return;
-  fprintf(log_, "%s %s %s\n", date, clock, line.c_str());
-  fflush(log_);
+  if (!toLog || !log_.open()) return;
+  const bool written = log_.Append(std::string(date) + " " + clock + " " + line + "\n");
+  if (!written && !logFailing_)
+    Show(stderr, kRed,
+         "[host] cannot write the log file " + terminal::VisibleText(log_.path()) + ": " +
+             log_.error() + "; it misses lines until it takes them again",
+         false);
+  logFailing_ = !written;
 }
 
 }  // namespace bncs

@@ -1,7 +1,7 @@
 #include "host_loop.h"
 
-#include <errno.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,31 +18,31 @@
 #include "line_parts.h"
 #include "outgoing_queue.h"
 #include "plugin_bridge.h"
+#include "resolver.h"
 #include "terminal_input.h"
 
 namespace bncs {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 15000;
-constexpr int kReplyTimeoutMs = 30000;
 constexpr int kFirstRetrySeconds = 1;
 constexpr int kLongestRetrySeconds = 60;
 constexpr int64_t kSteadySessionMs = 60000;  // a session this long resets the pauses
 constexpr int64_t kQuotaMarginMs = 1000;     // lines may reach the server later than sent
-constexpr int kLongestPollMs = 1000;
+constexpr int64_t kLongestWaitMs = 1000;
 
 int64_t SteadyMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool Readable(int fd, int timeoutMs) {
-  pollfd watched = {fd, POLLIN, 0};
-  const int ready = poll(&watched, 1, timeoutMs);
-  // A stop signal interrupts the wait after it has made the descriptor readable.
-  if (ready < 0 && errno == EINTR) return Readable(fd, 0);
-  return ready > 0;
+std::string Seconds(int64_t ms) { return std::to_string(ms / 1000) + " s"; }
+
+// A bound a test has shortened, in whole seconds.
+void ShortenFromEnvironment(const char* variable, int64_t* boundMs) {
+  const char* value = getenv(variable);
+  const long seconds = value ? strtol(value, nullptr, 10) : 0;
+  if (seconds > 0 && seconds * 1000 < *boundMs) *boundMs = seconds * 1000;
 }
 
 // The time of the users file, which only the plug-in's saves change.
@@ -53,13 +53,15 @@ timespec UsersFileTime() {
 
 class Host {
  public:
-  Host(const HostOptions& options, const Credentials& credentials, int32_t questions,
-       Console& console, int stopFd)
+  Host(const HostOptions& options, const Credentials& credentials, const HostBounds& bounds,
+       int32_t questions, Console& console, int stopFd)
       : options_(options),
         credentials_(credentials),
+        bounds_(bounds),
         questions_(questions),
         console_(console),
         stopFd_(stopFd),
+        connection_(bounds.writeStallMs),
         queue_(options.quota, kQuotaMarginMs),
         terminal_(STDIN_FILENO) {}
 
@@ -69,11 +71,25 @@ class Host {
   enum class Outcome { kLost, kLostAfterSteadySession, kStopped, kRefused, kNoPlugin };
 
   Outcome Connect(const std::string& pluginPath);
+  // Resolves the server's name and connects; false when stopped, or when
+  // it failed (then said).
+  bool Reach();
+  bool ConnectTo(const addrinfo& address);
+  LoginResult LogIn();
   bool Load(const std::string& pluginPath);
   // Runs the chat session; true when it ends by a stop, false by a loss.
   bool RunSession();
+  void PauseBeforeRetry(int seconds);
+
+  // The one place the host waits: until `untilMs` at most, for the stop
+  // signals, the connection, the terminal, the plug-in's next timer and
+  // `otherFd`; then serves what came, but the connection's packets, which
+  // are left to the state that reads them.
+  void Wait(int64_t untilMs, int otherFd = -1);
+  int64_t SessionWakeMs() const;
+  bool Send(uint8_t id, const std::string& body) { return connection_.Send(id, body); }
+
   void SendDueLines();
-  int PollTimeoutMs() const;
   void OnServerPacket(const Packet& packet);
   void OnChatEvent(const Packet& packet, const ChatEventFields& event);
   void ShowChatEvent(const ChatEventFields& event);
@@ -88,16 +104,18 @@ class Host {
 
   const HostOptions& options_;
   const Credentials& credentials_;
+  const HostBounds bounds_;
   const int32_t questions_;
   Console& console_;
   const int stopFd_;
+  bool stopped_ = false;
   Connection connection_;
   OutgoingQueue queue_;
   EchoTracker echoes_;
   std::string ownName_;  // as the channel shows it
   TerminalInput terminal_;
   bool loaded_ = false;
-  bool quitTyped_ = false;
+  bool inChat_ = false;
   const char* mode_ = kModeAtStart;  // as the typed /trivia commands set it
   timespec usersAtLoad_ = {};        // the users file's time once the plug-in had loaded it
   time_t lastSaveFailure_ = 0;
@@ -110,8 +128,8 @@ int Host::Run(const std::string& pluginPath) {
          outcome == Outcome::kLostAfterSteadySession) {
     connection_.Close();
     if (outcome == Outcome::kLostAfterSteadySession) retrySeconds = kFirstRetrySeconds;
-    console_.Info("reconnecting in " + std::to_string(retrySeconds) + " s");
-    if (Readable(stopFd_, retrySeconds * 1000)) {
+    PauseBeforeRetry(retrySeconds);
+    if (stopped_) {
       outcome = Outcome::kStopped;
       break;
     }
@@ -125,21 +143,25 @@ int Host::Run(const std::string& pluginPath) {
   return kExitStopped;
 }
 
+void Host::PauseBeforeRetry(int seconds) {
+  console_.Info("reconnecting in " + std::to_string(seconds) + " s");
+  const int64_t until = SteadyMs() + seconds * 1000;
+  while (!stopped_ && SteadyMs() < until) Wait(until);
+}
+
 // One connection, from connecting to its loss.
 Host::Outcome Host::Connect(const std::string& pluginPath) {
   console_.Info("connecting to " + options_.serverHost + ":" + std::to_string(options_.serverPort) +
                 " as " + credentials_.account);
-  if (!connection_.Open(options_.serverHost, options_.serverPort, kConnectTimeoutMs)) {
-    console_.Warning(connection_.error());
-    return Outcome::kLost;
-  }
-  const LoginResult login = LogIn(connection_, credentials_, kReplyTimeoutMs);
-  if (login.status == LoginStatus::kConnectionLost) {
-    console_.Warning(DescribeFailure(login, credentials_, connection_));
+  if (!Reach()) return stopped_ ? Outcome::kStopped : Outcome::kLost;
+  const LoginResult login = LogIn();
+  if (stopped_) return Outcome::kStopped;
+  if (login.status == LoginStatus::kConnectionLost || login.status == LoginStatus::kBadReply) {
+    console_.Warning(DescribeFailure(login, credentials_));
     return Outcome::kLost;
   }
   if (login.status != LoginStatus::kLoggedIn) {
-    console_.Error("login refused: " + DescribeFailure(login, credentials_, connection_));
+    console_.Error("login refused: " + DescribeFailure(login, credentials_));
     return Outcome::kRefused;
   }
   if (!loaded_ && !Load(pluginPath)) return Outcome::kNoPlugin;
@@ -152,6 +174,68 @@ Host::Outcome Host::Connect(const std::string& pluginPath) {
                                                   : Outcome::kLost;
 }
 
+bool Host::Reach() {
+  const std::string server = options_.serverHost + ":" + std::to_string(options_.serverPort);
+  const int64_t deadline = SteadyMs() + bounds_.connectMs;
+  Resolver resolver(options_.serverHost, options_.serverPort);
+  while (!stopped_ && !resolver.done()) {
+    if (SteadyMs() >= deadline) {
+      console_.Warning("cannot resolve " + options_.serverHost + ": no answer within " +
+                       Seconds(bounds_.connectMs));
+      return false;
+    }
+    Wait(deadline, resolver.fd());
+  }
+  if (stopped_) return false;
+  if (!resolver.addresses()) {
+    console_.Warning(resolver.error());
+    return false;
+  }
+  for (const addrinfo* address = resolver.addresses(); address; address = address->ai_next)
+    if (ConnectTo(*address) || stopped_) return !stopped_;
+  console_.Warning("cannot connect to " + server + ": " + connection_.error());
+  return false;
+}
+
+bool Host::ConnectTo(const addrinfo& address) {
+  const int64_t deadline = SteadyMs() + bounds_.connectMs;
+  if (!connection_.BeginConnect(address)) return false;
+  while (!stopped_ && connection_.connecting()) {
+    if (SteadyMs() >= deadline)
+      return connection_.Fail("no answer within " + Seconds(bounds_.connectMs));
+    Wait(deadline);
+  }
+  return connection_.open() && !connection_.connecting();
+}
+
+// One deadline for the whole login: neither pings nor a packet that comes
+// in pieces put it off.
+LoginResult Host::LogIn() {
+  const int64_t deadline = SteadyMs() + bounds_.loginMs;
+  Login login(credentials_, NewClientToken(),
+              [this](uint8_t id, const std::string& body) { return Send(id, body); });
+  login.Start();
+  Packet packet;
+  for (;;) {
+    while (!login.done() && connection_.NextPacket(&packet)) login.OnPacket(packet);
+    const bool ended = login.done() && login.result().status != LoginStatus::kConnectionLost;
+    if (stopped_ || ended) return login.result();
+    LoginResult lost;
+    if (!connection_.open()) {
+      lost.fault = connection_.error() + ", before the answer to " + PacketName(login.awaited());
+      return lost;
+    }
+    if (SteadyMs() >= deadline) {
+      lost.fault = "no answer to " + PacketName(login.awaited()) + " within the login's " +
+                   Seconds(bounds_.loginMs);
+      if (const size_t partial = connection_.partialBytes())
+        lost.fault += " (" + std::to_string(partial) + " bytes of a packet came, not the rest)";
+      return lost;
+    }
+    Wait(deadline);
+  }
+}
+
 bool Host::Load(const std::string& pluginPath) {
   PluginOutputs outputs;
   outputs.chat = [this](const std::string& line) { Say(line); };
@@ -159,7 +243,7 @@ bool Host::Load(const std::string& pluginPath) {
   outputs.console = [this](uint32_t colour, const std::string& message) {
     OnPluginConsole(colour, message);
   };
-  outputs.periodic = [this] { connection_.Send(kNull, ""); };
+  outputs.periodic = [this] { Send(kNull, ""); };
   loaded_ = LoadPlugin(pluginPath, outputs);
   usersAtLoad_ = UsersFileTime();
   if (!loaded_) console_.Error("cannot load the plug-in " + pluginPath);
@@ -170,29 +254,59 @@ bool Host::RunSession() {
   console_.Info("logged in; joining channel " + options_.channel);
   queue_.Reset();
   echoes_.Reset();
-  if (!EnterChat(connection_, credentials_.account, options_.channel)) return false;
-  while (connection_.open()) {
-    pollfd watched[3] = {
-        {connection_.fd(), POLLIN, 0}, {stopFd_, POLLIN, 0}, {terminal_.fd(), POLLIN, 0}};
-    poll(watched, 3, PollTimeoutMs());
-    if (watched[1].revents) return true;
-    if (watched[0].revents && connection_.ReadAvailable()) {
-      Packet packet;
-      while (connection_.NextPacket(&packet)) OnServerPacket(packet);
-    }
-    if (watched[2].revents) OnTypedLines();
-    if (quitTyped_) return true;
-    RunDueTimers();
+  inChat_ = true;
+  EnterChat([this](uint8_t id, const std::string& body) { return Send(id, body); },
+            credentials_.account, options_.channel);
+  while (!stopped_ && connection_.open()) {
+    Packet packet;
+    while (connection_.open() && connection_.NextPacket(&packet)) OnServerPacket(packet);
     SendDueLines();
     TellStalledEchoes();
+    Wait(SessionWakeMs());
   }
-  return false;
+  inChat_ = false;
+  return stopped_;
+}
+
+void Host::Wait(int64_t untilMs, int otherFd) {
+  const int64_t now = SteadyMs();
+  int64_t wakeMs = std::min(untilMs, now + kLongestWaitMs);
+  if (const auto stallAt = connection_.WriteStallAtMs()) wakeMs = std::min(wakeMs, *stallAt);
+  if (loaded_)
+    if (const auto timer = MsUntilNextTimer()) wakeMs = std::min(wakeMs, now + *timer);
+  pollfd watched[4] = {{stopFd_, POLLIN, 0},
+                       {connection_.fd(), connection_.events(), 0},
+                       {loaded_ ? terminal_.fd() : -1, POLLIN, 0},
+                       {otherFd, POLLIN, 0}};
+  // A stop signal interrupts the wait after it has made its descriptor
+  // readable: the next wait sees it.
+  if (poll(watched, 4, int(std::max<int64_t>(wakeMs - now, 0))) < 0) return;
+  if (watched[0].revents) {
+    stopped_ = true;
+    return;
+  }
+  const short events = watched[1].revents;
+  if (connection_.connecting() && events) connection_.FinishConnect();
+  if (connection_.open() && !connection_.connecting()) {
+    if (events & POLLOUT) connection_.Flush();
+    if (events & (POLLIN | POLLHUP | POLLERR)) connection_.ReadAvailable();
+    connection_.CheckWriting();
+  }
+  if (watched[2].revents) OnTypedLines();
+  if (loaded_) RunDueTimers();
+}
+
+int64_t Host::SessionWakeMs() const {
+  int64_t wakeMs = SteadyMs() + kLongestWaitMs;
+  if (const auto due = queue_.NextDueMs(SteadyMs())) wakeMs = std::min(wakeMs, *due);
+  if (const auto stall = echoes_.NextStallMs()) wakeMs = std::min(wakeMs, *stall);
+  return wakeMs;
 }
 
 void Host::SendDueLines() {
   std::string line;
   while (connection_.open() && queue_.Pop(SteadyMs(), &line)) {
-    connection_.Send(kChatCommand, PacketWriter().Text(line).body());
+    Send(kChatCommand, PacketWriter().Text(line).body());
     const LineKind kind = KindOf(line);
     if (kind == LineKind::kEmote) echoes_.Sent(line, SteadyMs());
     // The server does not echo talk: a chat client shows its own as sent.
@@ -208,17 +322,8 @@ void Host::TellStalledEchoes() {
                      "game waits for it; a player's .skip moves the game on.");
 }
 
-int Host::PollTimeoutMs() const {
-  int64_t timeout = kLongestPollMs;
-  if (const auto timer = MsUntilNextTimer()) timeout = std::min(timeout, *timer);
-  const int64_t now = SteadyMs();
-  if (const auto due = queue_.NextDueMs(now)) timeout = std::min(timeout, *due - now);
-  if (const auto stall = echoes_.NextStallMs()) timeout = std::min(timeout, *stall - now);
-  return int(std::max<int64_t>(timeout, 0));
-}
-
 void Host::OnServerPacket(const Packet& packet) {
-  if (packet.id == kPing) connection_.Send(kPing, packet.body);
+  if (packet.id == kPing) Send(kPing, packet.body);
   ChatEventFields event;
   if (packet.id == kChatEvent && ReadChatEvent(packet.body, &event))
     OnChatEvent(packet, event);
@@ -287,7 +392,7 @@ void Host::OnTyped(const std::string& line) {
     case ConsoleCommand::kStatus:
       return ShowStatus();
     case ConsoleCommand::kQuit:
-      quitTyped_ = true;
+      stopped_ = true;
       return;
     case ConsoleCommand::kNone:
       break;
@@ -300,7 +405,7 @@ void Host::ShowStatus() {
   HostStatus status;
   status.server = options_.serverHost + ":" + std::to_string(options_.serverPort);
   status.account = ownName_.empty() ? credentials_.account : ownName_;
-  status.connected = connection_.open();
+  status.connected = connection_.open() && !connection_.connecting();
   status.channel = options_.channel;
   status.mode = mode_;
   status.gameRunning = MsUntilNextTimer().has_value();
@@ -323,6 +428,10 @@ void Host::OnPluginConsole(uint32_t colour, const std::string& message) {
 }
 
 void Host::Say(const std::string& line) {
+  if (!inChat_) {
+    console_.Warning("line not sent: not in the channel while the connection is down: " + line);
+    return;
+  }
   const std::vector<std::string> parts = SplitIntoParts(line, options_.quota);
   if (!queue_.HasRoom(parts.size())) {
     console_.Warning("line not sent: " + std::to_string(queue_.waiting()) +
@@ -342,7 +451,7 @@ void Host::Say(const std::string& line) {
 // is not worth the connection.
 void Host::SendPacket(uint8_t id, const std::string& body) {
   if (kHeaderSize + body.size() <= kServerPacketLimit)
-    connection_.Send(id, body);
+    Send(id, body);
   else
     console_.Warning("packet " + std::to_string(id) + " of " + std::to_string(body.size()) +
                      " bytes not sent: larger than the server accepts");
@@ -358,9 +467,16 @@ void Host::DropWaitingLines() {
 
 }  // namespace
 
-int RunHost(const HostOptions& options, const Credentials& credentials,
+HostBounds BoundsForThisRun() {
+  HostBounds bounds;
+  ShortenFromEnvironment("QUIZLARK_TEST_LOGIN_SECONDS", &bounds.loginMs);
+  ShortenFromEnvironment("QUIZLARK_TEST_STALL_SECONDS", &bounds.writeStallMs);
+  return bounds;
+}
+
+int RunHost(const HostOptions& options, const Credentials& credentials, const HostBounds& bounds,
             const std::string& pluginPath, int32_t questions, Console& console, int stopFd) {
-  Host host(options, credentials, questions, console, stopFd);
+  Host host(options, credentials, bounds, questions, console, stopFd);
   return host.Run(pluginPath);
 }
 

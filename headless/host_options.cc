@@ -1,24 +1,28 @@
 #include "host_options.h"
 
-#include <errno.h>
-#include <stdio.h>
+#include <ctype.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include "command_line.h"
+#include "secrets.h"
 
 namespace bncs {
 
 const char kHostUsage[] =
     "usage: quizlark-host --server HOST[:PORT] --account NAME --channel NAME [--create]\n"
     "                     [--dir DIR] [--starter-files] [--plugin PATH] [--password-file FILE]\n"
-    "                     [--log FILE]\n"
+    "                     [--log FILE] [--log-max-size SIZE] [--allow-core-dumps]\n"
     "                     [--quota-lines N] [--quota-time SECONDS] [--quota-wrapline N]\n"
     "                     [--quota-maxline N]\n"
     "       quizlark-host --help | --version\n"
     "The password is read from --password-file or the QUIZLARK_PASSWORD variable.\n";
 
 namespace {
+
+constexpr uint64_t kKilobyte = 1024;
+constexpr uint64_t kMegabyte = 1024 * kKilobyte;
+constexpr uint64_t kSmallestLog = 64 * kKilobyte;
+constexpr uint64_t kLargestLog = 1024 * kMegabyte;
 
 // HOST, HOST:PORT, [V6] or [V6]:PORT.
 bool ParseServer(const std::string& text, HostOptions* options) {
@@ -53,19 +57,23 @@ bool Name(CommandLine& line, const char* what, std::string* out, std::string* er
   return false;
 }
 
-// Its first line, or nothing for an empty file; false with `error` naming
-// the path and the system's reason (a folder opens, but reads as an error).
-bool ReadFirstLine(const std::string& path, char* line, size_t size, std::string* error) {
-  FILE* file = fopen(path.c_str(), "re");
-  bool read = file != nullptr;
-  if (read && !fgets(line, int(size), file)) {
-    line[0] = '\0';
-    read = !ferror(file);
-  }
-  const int reason = errno;
-  if (file) fclose(file);
-  if (!read) *error = "cannot read the password file " + path + ": " + strerror(reason);
-  return read;
+// Bytes, or a number of kilobytes (K) or megabytes (M).
+bool LogSize(CommandLine& line, uint64_t* bytes, std::string* error) {
+  std::string text;
+  if (!line.Value(&text)) return false;
+  char* end = nullptr;
+  const unsigned long long number = strtoull(text.c_str(), &end, 10);
+  const uint64_t unit = *end == 'K' || *end == 'k'   ? kKilobyte
+                        : *end == 'M' || *end == 'm' ? kMegabyte
+                                                     : 1;
+  if (unit != 1) ++end;
+  const bool ok = isdigit(uint8_t(text[0])) && *end == '\0' && number <= kLargestLog &&
+                  number * unit >= kSmallestLog && number * unit <= kLargestLog;
+  if (ok)
+    *bytes = number * unit;
+  else
+    *error = "--log-max-size takes a size from 64K to 1024M (bytes, or a number with K or M)";
+  return ok;
 }
 
 }  // namespace
@@ -93,6 +101,10 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
       ok = line.Value(&options->passwordFile);
     else if (name == "--log")
       ok = line.Value(&options->logFile);
+    else if (name == "--log-max-size")
+      ok = LogSize(line, &options->logMaxBytes, error);
+    else if (name == "--allow-core-dumps")
+      ok = line.NoValue() && (options->allowCoreDumps = true);
     else if (name == "--quota-lines")
       ok = line.Number(1, 100, &options->quota.lines);
     else if (name == "--quota-time")
@@ -126,35 +138,6 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
     return false;
   }
   return true;
-}
-
-bool ReadPasswordHash(const HostOptions& options, Digest* hash, std::string* error) {
-  char password[kMaxPasswordLength + 2];  // one more to tell a longer line, and the terminator
-  password[0] = '\0';
-  if (!options.passwordFile.empty()) {
-    if (!ReadFirstLine(options.passwordFile, password, sizeof password, error)) {
-      explicit_bzero(password, sizeof password);
-      return false;
-    }
-  } else if (const char* variable = getenv(kPasswordVariable)) {
-    snprintf(password, sizeof password, "%s", variable);
-  } else {
-    *error = std::string("no password: use --password-file FILE or set ") + kPasswordVariable;
-    return false;
-  }
-  size_t length = strcspn(password, "\r\n");
-  const bool tooLong = length > kMaxPasswordLength;
-  password[length] = '\0';
-  if (length > 0 && !tooLong) *hash = PasswordHash(password);
-  explicit_bzero(password, sizeof password);  // the plain password lives no longer than it must
-  if (length == 0)
-    *error =
-        options.passwordFile.empty()
-            ? std::string("the password is empty: ") + kPasswordVariable + " is set to nothing"
-            : "the password is empty: the first line of " + options.passwordFile + " holds nothing";
-  if (tooLong)
-    *error = "the password is longer than " + std::to_string(kMaxPasswordLength) + " characters";
-  return length > 0 && !tooLong;
 }
 
 }  // namespace bncs

@@ -7,14 +7,12 @@
 #include <string>
 
 #include "flood_rules.h"
-#include "xsha1.h"
 
 namespace bncs {
 
 constexpr uint16_t kDefaultServerPort = 6112;
 constexpr size_t kMaxNameLength = 63;  // accounts and channels, as the plug-in holds names
-constexpr size_t kMaxPasswordLength = 255;
-constexpr char kPasswordVariable[] = "QUIZLARK_PASSWORD";
+constexpr uint64_t kDefaultLogMaxBytes = 4 << 20;
 
 struct HostOptions {
   std::string serverHost;
@@ -27,6 +25,8 @@ struct HostOptions {
   std::string pluginPath;     // empty: quizlark.so beside the program
   std::string passwordFile;   // empty: the environment variable
   std::string logFile;        // empty: no log
+  uint64_t logMaxBytes = kDefaultLogMaxBytes;
+  bool allowCoreDumps = false;
   FloodQuota quota;
   bool help = false;
   bool version = false;
@@ -36,8 +36,5 @@ extern const char kHostUsage[];
 
 // False with `error` set when the command line is not usable.
 bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* error);
-
-// Reads the password and keeps only its hash.
-bool ReadPasswordHash(const HostOptions& options, Digest* hash, std::string* error);
 
 }  // namespace bncs

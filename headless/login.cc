@@ -1,6 +1,7 @@
 #include "login.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include <random>
 
@@ -29,86 +30,144 @@ constexpr uint32_t kLogonNoAccount = 1;
 constexpr uint32_t kLogonBadPassword = 2;
 constexpr uint32_t kLogonLocked = 6;
 
-// Waits for the reply `id`, answering pings meanwhile.
-bool Await(Connection& connection, uint8_t id, int timeoutMs, Packet* reply) {
-  while (connection.WaitPacket(reply, timeoutMs)) {
-    if (reply->id == id) return true;
-    if (reply->id == kPing && !connection.Send(kPing, reply->body)) return false;
-  }
-  return false;
-}
-
-// Waits for the reply `id` and reads its first word, the result.
-bool AwaitResult(Connection& connection, uint8_t id, int timeoutMs, uint32_t* result) {
-  Packet reply;
-  if (!Await(connection, id, timeoutMs, &reply)) return false;
-  PacketReader reader(reply.body);
-  return reader.Word(result);
-}
-
-uint32_t NewClientToken() { return std::random_device()(); }
+constexpr size_t kWord = 4;
 
 }  // namespace
 
-LoginResult LogIn(Connection& connection, const Credentials& credentials, int replyTimeoutMs) {
-  const LoginResult lost = {LoginStatus::kConnectionLost};
+uint32_t NewClientToken() { return std::random_device()(); }
+
+Login::Login(const Credentials& credentials, uint32_t clientToken, PacketSender send)
+    : credentials_(credentials), clientToken_(clientToken), send_(std::move(send)) {}
+
+void Login::Start() {
   PacketWriter authInfo;
   authInfo.Word(0).Word(kPlatform).Word(kProduct).Word(kVersionByte).Word(kLanguage);
   authInfo.Word(0).Word(0).Word(kEnglishUs).Word(kEnglishUs).Text("USA").Text("United States");
-  if (!connection.Send(kAuthInfo, authInfo.body())) return lost;
-  Packet info;
-  if (!Await(connection, kAuthInfo, replyTimeoutMs, &info)) return lost;
-  uint32_t logonType = 0, serverToken = 0;
-  PacketReader reader(info.body);
-  if (!reader.Word(&logonType) || !reader.Word(&serverToken)) return lost;
-  if (logonType != kBrokenSha1Logon) return {LoginStatus::kClientRefused, logonType};
+  Request(kAuthInfo, authInfo.body());
+}
 
-  const uint32_t clientToken = NewClientToken();
-  PacketWriter authCheck;
-  authCheck.Word(clientToken).Word(0).Word(0).Word(0).Word(0).Text("").Text("");
-  uint32_t result = 0;
-  if (!connection.Send(kAuthCheck, authCheck.body()) ||
-      !AwaitResult(connection, kAuthCheck, replyTimeoutMs, &result))
-    return lost;
-  if (result != 0) return {LoginStatus::kClientRefused, result};
+void Login::Request(uint8_t id, const std::string& body) {
+  awaited_ = id;
+  if (!send_(id, body)) End(LoginStatus::kConnectionLost);
+}
 
-  if (credentials.create) {
-    PacketWriter create;
-    create.Hash(credentials.passwordHash).Text(credentials.account);
-    if (!connection.Send(kCreateAccount2, create.body()) ||
-        !AwaitResult(connection, kCreateAccount2, replyTimeoutMs, &result))
-      return lost;
-    if (result != kCreated && result != kAccountExists)
-      return {LoginStatus::kCreateRefused, result};
+bool Login::OnPacket(const Packet& packet) {
+  if (done_) return false;
+  if (packet.id == kPing) return send_(kPing, packet.body) || End(LoginStatus::kConnectionLost);
+  if (packet.id != awaited_) return true;
+  switch (awaited_) {
+    case kAuthInfo:
+      OnAuthInfo(packet);
+      break;
+    case kAuthCheck:
+      OnAuthCheck(packet);
+      break;
+    case kCreateAccount2:
+      OnCreateAccount(packet);
+      break;
+    case kLogonResponse2:
+      OnLogon(packet);
+      break;
   }
+  return !done_;
+}
 
-  PacketWriter logon;
-  logon.Word(clientToken).Word(serverToken);
-  logon.Hash(LogonProof(clientToken, serverToken, credentials.passwordHash))
-      .Text(credentials.account);
-  if (!connection.Send(kLogonResponse2, logon.body()) ||
-      !AwaitResult(connection, kLogonResponse2, replyTimeoutMs, &result))
-    return lost;
+void Login::OnAuthInfo(const Packet& answer) {
+  uint32_t logonType = 0;
+  PacketReader reader(answer.body);
+  if (!Holds(answer, 2 * kWord, "its logon type and server token")) return;
+  reader.Word(&logonType);
+  reader.Word(&serverToken_);
+  if (logonType != kBrokenSha1Logon) {
+    End(LoginStatus::kClientRefused, logonType);
+    return;
+  }
+  PacketWriter authCheck;
+  authCheck.Word(clientToken_).Word(0).Word(0).Word(0).Word(0).Text("").Text("");
+  Request(kAuthCheck, authCheck.body());
+}
+
+void Login::OnAuthCheck(const Packet& answer) {
+  uint32_t result = 0;
+  if (!ReadResult(answer, &result)) return;
+  if (result != 0) {
+    End(LoginStatus::kClientRefused, result);
+  } else if (!credentials_.create) {
+    SendLogon();
+  } else {
+    // The one packet that carries the hash itself: its copy is wiped once queued.
+    PacketWriter create(sizeof(Digest) + credentials_.account.size() + 1);
+    create.Hash(*credentials_.passwordHash).Text(credentials_.account);
+    Request(kCreateAccount2, create.body());
+    create.Wipe();
+  }
+}
+
+void Login::OnCreateAccount(const Packet& answer) {
+  uint32_t result = 0;
+  if (!ReadResult(answer, &result)) return;
+  if (result == kCreated || result == kAccountExists)
+    SendLogon();
+  else
+    End(LoginStatus::kCreateRefused, result);
+}
+
+void Login::OnLogon(const Packet& answer) {
+  uint32_t result = 0;
+  if (!ReadResult(answer, &result)) return;
   switch (result) {
     case kLogonOk:
-      return {LoginStatus::kLoggedIn};
+      End(LoginStatus::kLoggedIn);
+      return;
     case kLogonNoAccount:
-      return {LoginStatus::kNoAccount, result};
+      End(LoginStatus::kNoAccount, result);
+      return;
     case kLogonBadPassword:
-      return {LoginStatus::kBadPassword, result};
+      End(LoginStatus::kBadPassword, result);
+      return;
     case kLogonLocked:
-      return {LoginStatus::kLocked, result};
+      End(LoginStatus::kLocked, result);
+      return;
   }
-  return {LoginStatus::kLogonRefused, result};
+  End(LoginStatus::kLogonRefused, result);
 }
 
-bool EnterChat(Connection& connection, const std::string& account, const std::string& channel) {
-  return connection.Send(kEnterChat, PacketWriter().Text(account).Text("").body()) &&
-         connection.Send(kJoinChannel, PacketWriter().Word(0).Text(channel).body());
+void Login::SendLogon() {
+  Digest proof = LogonProof(clientToken_, serverToken_, *credentials_.passwordHash);
+  PacketWriter logon;
+  logon.Word(clientToken_).Word(serverToken_).Hash(proof).Text(credentials_.account);
+  Request(kLogonResponse2, logon.body());
+  explicit_bzero(proof.data(), proof.size());
+  logon.Wipe();
 }
 
-std::string DescribeFailure(const LoginResult& result, const Credentials& credentials,
-                            const Connection& connection) {
+bool Login::ReadResult(const Packet& answer, uint32_t* result) {
+  PacketReader reader(answer.body);
+  return Holds(answer, kWord, "its result") && reader.Word(result);
+}
+
+bool Login::Holds(const Packet& answer, size_t bytes, const char* fields) {
+  if (answer.body.size() >= bytes) return true;
+  const size_t held = answer.body.size();
+  result_.fault = "the server's answer " + PacketName(answer.id) + " holds " +
+                  std::to_string(held) + (held == 1 ? " byte" : " bytes") + ", too short for " +
+                  fields + " (" + std::to_string(bytes) + " bytes)";
+  return End(LoginStatus::kBadReply);
+}
+
+bool Login::End(LoginStatus status, uint32_t code) {
+  done_ = true;
+  result_.status = status;
+  result_.code = code;
+  return false;
+}
+
+bool EnterChat(const PacketSender& send, const std::string& account, const std::string& channel) {
+  return send(kEnterChat, PacketWriter().Text(account).Text("").body()) &&
+         send(kJoinChannel, PacketWriter().Word(0).Text(channel).body());
+}
+
+std::string DescribeFailure(const LoginResult& result, const Credentials& credentials) {
   const std::string& account = credentials.account;
   char code[16];
   snprintf(code, sizeof code, "0x%X", unsigned(result.code));
@@ -116,7 +175,9 @@ std::string DescribeFailure(const LoginResult& result, const Credentials& creden
     case LoginStatus::kLoggedIn:
       return "logged in as " + account;
     case LoginStatus::kConnectionLost:
-      return "login interrupted: " + connection.error();
+      return "login interrupted: " + result.fault;
+    case LoginStatus::kBadReply:
+      return "login failed: " + result.fault;
     case LoginStatus::kClientRefused:
       return std::string("the server refused this client (code ") + code +
              "): it wants real product keys, a version check or another logon type, "

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "beside_program.h"
 #include "data_folder.h"
@@ -17,6 +18,7 @@
 #include "host_loop.h"
 #include "host_options.h"
 #include "quizlark_version.h"
+#include "secrets.h"
 
 namespace {
 
@@ -76,15 +78,23 @@ int main(int argc, char** argv) {
     puts("quizlark-host " QUIZLARK_VERSION);
     return 0;
   }
+  // Before the password is read: nothing of it may reach a core dump.
+  std::string coreDumps;
+  if (!options.allowCoreDumps) bncs::ForbidCoreDumps(&coreDumps);
   bncs::Credentials credentials;
   credentials.account = options.account;
   credentials.create = options.create;
+  std::vector<std::string> warnings;
+  credentials.passwordHash = bncs::ReadPassword(options.passwordFile, &warnings, &error);
   bncs::Console console;
-  if (!bncs::ReadPasswordHash(options, &credentials.passwordHash, &error) ||
-      (!options.logFile.empty() && !console.OpenLog(options.logFile, &error))) {
+  if (!credentials.passwordHash ||
+      (!options.logFile.empty() &&
+       !console.OpenLog(options.logFile, options.logMaxBytes, &error))) {
     fprintf(stderr, "quizlark-host: %s\n", error.c_str());
     return kExitUsage;
   }
+  if (!coreDumps.empty()) warnings.push_back(coreDumps);
+  for (const std::string& warning : warnings) console.Warning(warning);
   const std::string pluginPath =
       options.pluginPath.empty() ? ProgramDir() + "/quizlark.so" : Absolute(options.pluginPath);
   // The plug-in reads and writes its three files in the working directory.
@@ -101,5 +111,6 @@ int main(int argc, char** argv) {
     console.Error("cannot watch for stop signals");
     return kExitFailed;
   }
-  return bncs::RunHost(options, credentials, pluginPath, contents.questions, console, stopFd);
+  return bncs::RunHost(options, credentials, bncs::BoundsForThisRun(), pluginPath,
+                       contents.questions, console, stopFd);
 }

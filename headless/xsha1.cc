@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <string>
+
 namespace bncs {
 
 namespace {
@@ -53,6 +55,7 @@ void MixBlock(const uint8_t* block, uint32_t state[5]) {
   state[2] += c;
   state[3] += d;
   state[4] += e;
+  explicit_bzero(w, sizeof w);  // the schedule holds the message: a password, a hash
 }
 
 void PutLittleEndian(uint32_t value, uint8_t* out) {
@@ -70,17 +73,21 @@ Digest Xsha1(const void* data, size_t length) {
     const size_t taken = length - offset < kBlockSize ? length - offset : kBlockSize;
     memcpy(block, bytes + offset, taken);
     MixBlock(block, state);
+    explicit_bzero(block, sizeof block);
   }
   Digest digest;
   for (int i = 0; i < 5; ++i) PutLittleEndian(state[i], digest.data() + 4 * i);
+  explicit_bzero(state, sizeof state);
   return digest;
 }
 
-Digest PasswordHash(const std::string& password) {
-  std::string lower = password;
+Digest PasswordHash(std::string_view password) {
+  std::string lower(password);
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return Xsha1(lower.data(), lower.size());
+  const Digest hash = Xsha1(lower.data(), lower.size());
+  explicit_bzero(lower.data(), lower.size());
+  return hash;
 }
 
 Digest LogonProof(uint32_t clientToken, uint32_t serverToken, const Digest& passwordHash) {
@@ -88,7 +95,9 @@ Digest LogonProof(uint32_t clientToken, uint32_t serverToken, const Digest& pass
   PutLittleEndian(clientToken, input);
   PutLittleEndian(serverToken, input + 4);
   memcpy(input + 8, passwordHash.data(), passwordHash.size());
-  return Xsha1(input, sizeof input);
+  const Digest proof = Xsha1(input, sizeof input);
+  explicit_bzero(input, sizeof input);
+  return proof;
 }
 
 }  // namespace bncs

@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include <array>
-#include <string>
+#include <string_view>
 
 namespace bncs {
 
@@ -18,7 +18,7 @@ Digest Xsha1(const void* data, size_t length);
 
 // What an account stores and what 0x3D carries: XSHA1 of the password in
 // lower case (ASCII letters only).
-Digest PasswordHash(const std::string& password);
+Digest PasswordHash(std::string_view password);
 
 // What 0x3A carries: XSHA1 of both tokens (little-endian) and the password
 // hash, so the hash itself never crosses the wire at logon.

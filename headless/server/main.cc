@@ -1,9 +1,12 @@
 // quizlark-test-server [--port N] [--latency SECONDS] [--quota-lines N]
 //   [--quota-time SECONDS] [--quota-wrapline N] [--quota-maxline N] [--quota-dobae N]
+//   [--reply ID=HEX]... [--misbehave no-accept|deaf|flood]
 // Events go to standard output; control lines come from standard input, and
-// the server stops when standard input ends.
+// the server stops when standard input ends. "--reply 0x3A=FF3A050000" sends
+// those bytes instead of the answer to 0x3A; "--reply 0x50=" sends nothing.
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -12,6 +15,43 @@
 #include "server/test_server.h"
 
 namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "0xID=HEX": the bytes to send instead of the answer to packet ID.
+bool ParseReply(const std::string& text, bncs::ServerSettings* settings) {
+  const size_t equals = text.find('=');
+  const std::string number = text.substr(0, equals);
+  char* end = nullptr;
+  const long id = strtol(number.c_str(), &end, 16);
+  if (equals == std::string::npos || equals == 0 || *end != '\0' || id < 0 || id > 0xFF)
+    return false;
+  std::string bytes;
+  for (size_t at = equals + 1; at < text.size(); at += 2) {
+    const int high = HexDigit(text[at]), low = at + 1 < text.size() ? HexDigit(text[at + 1]) : -1;
+    if (high < 0 || low < 0) return false;
+    bytes.push_back(char(high << 4 | low));
+  }
+  settings->replies[uint8_t(id)] = bytes;
+  return true;
+}
+
+bool ParseMisbehaviour(const std::string& text, bncs::ServerSettings* settings) {
+  if (text == "no-accept")
+    settings->misbehaviour = bncs::Misbehaviour::kNoAccept;
+  else if (text == "deaf")
+    settings->misbehaviour = bncs::Misbehaviour::kDeaf;
+  else if (text == "flood")
+    settings->misbehaviour = bncs::Misbehaviour::kFlood;
+  else
+    return false;
+  return true;
+}
 
 bool Parse(int argc, char** argv, bncs::ServerSettings* settings, std::string* error) {
   bncs::CommandLine line(argc, argv);
@@ -33,7 +73,16 @@ bool Parse(int argc, char** argv, bncs::ServerSettings* settings, std::string* e
       ok = line.Number(1, 256, &settings->quota.maxLine);
     else if (name == "--quota-dobae")
       ok = line.Number(1, 100, &settings->quota.disconnectAt);
-    else {
+    else if (name == "--reply" || name == "--misbehave") {
+      std::string value;
+      ok = line.Value(&value) &&
+           (name == "--reply" ? ParseReply(value, settings) : ParseMisbehaviour(value, settings));
+      if (!ok && line.error().empty()) {
+        *error = name == "--reply" ? "--reply takes ID=HEX, such as 0x3A=FF3A050000"
+                                   : "--misbehave takes no-accept, deaf or flood";
+        return false;
+      }
+    } else {
       *error = "unknown option " + name;
       return false;
     }

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -43,6 +44,12 @@ constexpr char kNotACommand[] = "That is not a valid command.";
 constexpr char kMotdInfo[] = "Welcome to the Quizlark test server (loopback only).";
 constexpr char kMotdTalk[] = "This server is for tests.";
 constexpr char kServerName[] = "Quizlark test server";
+
+// What the misbehaving modes send.
+constexpr size_t kFloodNameBytes = 32000;
+constexpr size_t kFloodTextBytes = 32000;
+constexpr int kDeafPings = 8000;  // their answers fill what the sockets hold, and more
+constexpr int kDeafReceiveBuffer = 4096;
 
 int64_t SteadyMs() {
   using namespace std::chrono;
@@ -99,6 +106,9 @@ struct Client {
   uint32_t pingCookie = 0;
   int64_t nextPingMs = 0;  // 0: no pings yet
   bool closing = false;
+  bool deaf = false;         // nothing more is read from it
+  uint64_t floodEvents = 0;  // sent so far, when it is flooded
+  bool flooded = false;
 };
 
 class Server {
@@ -134,6 +144,11 @@ class Server {
   void Talk(Client& client, const std::string& text);
 
   void Send(Client& client, uint8_t id, const std::string& body);
+  // A login request's answer, or what the test has chosen to send instead.
+  void Answer(Client& client, uint8_t id, const std::string& body);
+  void SendBytes(Client& client, const std::string& bytes);
+  void Misbehave(Client& client);
+  void Flood(Client& client);
   void SendEvent(Client& to, uint32_t type, const std::string& user, const std::string& text);
   void ToChannel(const Client& from, bool includingSender, uint32_t type, const std::string& text);
   void Leave(Client& client);
@@ -144,6 +159,7 @@ class Server {
   const ServerSettings& settings_;
   const ServerLog& log_;
   int listenFd_ = -1;
+  int fillerFd_ = -1;                        // with kNoAccept: the one connection the queue holds
   std::map<std::string, Account> accounts_;  // by lower-case name
   std::vector<std::unique_ptr<Client>> clients_;
   std::string control_;  // control input not yet ended by a line feed
@@ -152,6 +168,7 @@ class Server {
 Server::~Server() {
   for (auto& client : clients_) close(client->fd);
   if (listenFd_ >= 0) close(listenFd_);
+  if (fillerFd_ >= 0) close(fillerFd_);
 }
 
 bool Server::Listen() {
@@ -162,13 +179,25 @@ bool Server::Listen() {
   address.sin_port = htons(settings_.port);
   const int on = 1;
   setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  // Accepted sockets take this size from here: little to fill before the client must wait.
+  if (settings_.misbehaviour == Misbehaviour::kDeaf)
+    setsockopt(listenFd_, SOL_SOCKET, SO_RCVBUF, &kDeafReceiveBuffer, sizeof kDeafReceiveBuffer);
+  const bool noAccept = settings_.misbehaviour == Misbehaviour::kNoAccept;
   socklen_t size = sizeof address;
   if (listenFd_ < 0 ||
       bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listenFd_, 16) != 0 ||
+      listen(listenFd_, noAccept ? 0 : 16) != 0 ||
       getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     log_(std::string("cannot listen: ") + strerror(errno));
     return false;
+  }
+  // A queue of none holds one connection: with it taken, every connect waits.
+  if (noAccept) {
+    fillerFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fillerFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      log_(std::string("cannot fill the queue: ") + strerror(errno));
+      return false;
+    }
   }
   log_("listening on 127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
   return true;
@@ -176,8 +205,10 @@ bool Server::Listen() {
 
 void Server::Run(int controlFd) {
   for (;;) {
-    std::vector<pollfd> watched = {{listenFd_, POLLIN, 0}, {controlFd, POLLIN, 0}};
-    for (const auto& client : clients_) watched.push_back({client->fd, POLLIN, 0});
+    const bool accepting = settings_.misbehaviour != Misbehaviour::kNoAccept;
+    std::vector<pollfd> watched = {{accepting ? listenFd_ : -1, POLLIN, 0}, {controlFd, POLLIN, 0}};
+    for (const auto& client : clients_)
+      watched.push_back({client->deaf ? -1 : client->fd, POLLIN, 0});
     poll(watched.data(), watched.size(), PollTimeoutMs(SteadyMs()));
     if (watched[0].revents) Accept();
     if (watched[1].revents && !ReadControl(controlFd)) return;
@@ -185,6 +216,8 @@ void Server::Run(int controlFd) {
     for (size_t i = 2; i < watched.size(); ++i)
       if (watched[i].revents) Read(*clients_[i - 2]);
     SendDuePings(SteadyMs());
+    for (auto& client : clients_)
+      if (client->flooded) Flood(*client);
     for (auto& client : clients_)
       if (client->closing) close(client->fd);
     clients_.erase(
@@ -289,8 +322,10 @@ void Server::SendDuePings(int64_t nowMs) {
 
 int Server::PollTimeoutMs(int64_t nowMs) const {
   int64_t timeout = kLongestPollMs;
-  for (const auto& client : clients_)
+  for (const auto& client : clients_) {
     if (client->nextPingMs != 0) timeout = std::min(timeout, client->nextPingMs - nowMs);
+    if (client->flooded) timeout = 0;
+  }
   return int(std::max<int64_t>(timeout, 0));
 }
 
@@ -303,11 +338,11 @@ void Server::OnAuthInfo(Client& client) {
   PacketWriter reply;
   reply.Word(kBrokenSha1Logon).Word(client.serverToken).Word(0).Word(0).Word(0);
   reply.Text("ver-IX86-1.mpq").Text("A=1 B=2 C=3 4 A=A+S B=B-C C=C^A A=A^B");
-  Send(client, kAuthInfo, reply.body());
+  Answer(client, kAuthInfo, reply.body());
 }
 
 void Server::OnAuthCheck(Client& client) {
-  Send(client, kAuthCheck, PacketWriter().Word(0).Text("").body());
+  Answer(client, kAuthCheck, PacketWriter().Word(0).Text("").body());
 }
 
 void Server::OnCreateAccount(Client& client, const Packet& packet) {
@@ -327,7 +362,7 @@ void Server::OnCreateAccount(Client& client, const Packet& packet) {
     log_("created " + account.name);
     accounts_[Lower(account.name)] = std::move(account);
   }
-  Send(client, kCreateAccount2, PacketWriter().Word(status).Text("").body());
+  Answer(client, kCreateAccount2, PacketWriter().Word(status).Text("").body());
 }
 
 void Server::OnLogon(Client& client, const Packet& packet) {
@@ -352,7 +387,7 @@ void Server::OnLogon(Client& client, const Packet& packet) {
   }
   log_(status == kLogonOk ? "login " + name
                           : "login refused " + Escaped(name) + " code " + std::to_string(status));
-  Send(client, kLogonResponse2, PacketWriter().Word(status).Text("").body());
+  Answer(client, kLogonResponse2, PacketWriter().Word(status).Text("").body());
 }
 
 void Server::OnEnterChat(Client& client) {
@@ -375,6 +410,27 @@ void Server::OnJoinChannel(Client& client, const Packet& packet) {
   ToChannel(client, false, bnet::kJoin, "");
   SendEvent(client, bnet::kInfo, "", kMotdInfo);
   SendEvent(client, bnet::kTalk, client.name, kMotdTalk);
+  Misbehave(client);
+}
+
+void Server::Misbehave(Client& client) {
+  if (settings_.misbehaviour == Misbehaviour::kDeaf) {
+    client.deaf = true;
+    log_("deaf to " + client.name);
+    for (int ping = 0; ping < kDeafPings; ++ping) Send(client, kPing, bnet::Ping(RandomWord()));
+  } else if (settings_.misbehaviour == Misbehaviour::kFlood) {
+    client.flooded = true;
+    log_("flooding " + client.name);
+  }
+}
+
+// One talk event each round, its name numbered so that no two lines are alike.
+void Server::Flood(Client& client) {
+  char number[24];
+  snprintf(number, sizeof number, "%010llu", static_cast<unsigned long long>(++client.floodEvents));
+  std::string name = number;
+  name.resize(kFloodNameBytes, 'F');
+  SendEvent(client, bnet::kTalk, name, std::string(kFloodTextBytes, 'x'));
 }
 
 // Whole seconds stamp the charges, as the real server stamps them.
@@ -451,8 +507,19 @@ void Server::Talk(Client& client, const std::string& text) {
 }
 
 void Server::Send(Client& client, uint8_t id, const std::string& body) {
+  SendBytes(client, Frame(id, body));
+}
+
+void Server::Answer(Client& client, uint8_t id, const std::string& body) {
+  const auto chosen = settings_.replies.find(id);
+  if (chosen == settings_.replies.end()) return Send(client, id, body);
+  log_("answered " + PacketName(id) + " with " + std::to_string(chosen->second.size()) +
+       " chosen bytes");
+  SendBytes(client, chosen->second);
+}
+
+void Server::SendBytes(Client& client, const std::string& packet) {
   if (client.closing) return;
-  const std::string packet = Frame(id, body);
   for (size_t sent = 0; sent < packet.size();) {
     const ssize_t n = send(client.fd, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;

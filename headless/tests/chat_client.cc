@@ -1,22 +1,72 @@
 #include "chat_client.h"
 
+#include <netdb.h>
+#include <poll.h>
+
+#include <chrono>
+
 #include "bncs_packet.h"
 
 namespace {
 
 constexpr int kTimeoutMs = 10000;
 
+// A blocking wait on a connection that never blocks.
+bool WaitOn(const bncs::Connection& connection, int64_t deadlineMs) {
+  using namespace std::chrono;
+  const int64_t left =
+      deadlineMs - duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  pollfd watched = {connection.fd(), connection.events(), 0};
+  return left > 0 && poll(&watched, 1, int(left)) > 0;
+}
+
+int64_t DeadlineMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + kTimeoutMs;
+}
+
 }  // namespace
 
 bncs::LoginResult ChatClient::LogIn(uint16_t port, const std::string& account,
                                     const std::string& password, bool create) {
   account_ = account;
-  if (!connection_.Open("127.0.0.1", port, kTimeoutMs)) return {bncs::LoginStatus::kConnectionLost};
-  return bncs::LogIn(connection_, {account, bncs::PasswordHash(password), create}, kTimeoutMs);
+  addrinfo hints = {};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* loopback = nullptr;
+  if (getaddrinfo("127.0.0.1", std::to_string(port).c_str(), &hints, &loopback) != 0) return {};
+  const int64_t deadline = DeadlineMs();
+  bool connected = connection_.BeginConnect(*loopback);
+  freeaddrinfo(loopback);
+  while (connected && connection_.connecting())
+    connected = WaitOn(connection_, deadline) && connection_.FinishConnect();
+  if (!connected) return {};
+  const bncs::Digest hash = bncs::PasswordHash(password);
+  return WaitForLogin({account, &hash, create});
+}
+
+bncs::LoginResult ChatClient::WaitForLogin(const bncs::Credentials& credentials) {
+  bncs::Login login(credentials, bncs::NewClientToken(),
+                    [this](uint8_t id, const std::string& body) { return Send(id, body); });
+  login.Start();
+  const int64_t deadline = DeadlineMs();
+  bncs::Packet packet;
+  while (!login.done() && connection_.open()) {
+    if (connection_.NextPacket(&packet)) {
+      login.OnPacket(packet);
+    } else if (WaitOn(connection_, deadline)) {
+      connection_.Flush();
+      connection_.ReadAvailable();
+    } else {
+      return {};
+    }
+  }
+  return login.done() ? login.result() : bncs::LoginResult();
 }
 
 bool ChatClient::Join(const std::string& channel) {
-  return bncs::EnterChat(connection_, account_, channel);
+  return bncs::EnterChat([this](uint8_t id, const std::string& body) { return Send(id, body); },
+                         account_, channel);
 }
 
 bool ChatClient::Say(const std::string& line) {
@@ -24,7 +74,7 @@ bool ChatClient::Say(const std::string& line) {
 }
 
 void ChatClient::ReadAvailable() {
-  if (!connection_.ReadAvailable()) return;
+  if (!connection_.Flush() || !connection_.ReadAvailable()) return;
   bncs::Packet packet;
   while (connection_.NextPacket(&packet)) {
     bncs::ChatEventFields event;

@@ -32,6 +32,10 @@ class ChatClient {
   std::vector<std::string> TextsFrom(uint32_t type, const std::string& user) const;
 
  private:
+  // Runs the login to its end, waiting for each step; false when the
+  // connection failed or the time ran out first.
+  bncs::LoginResult WaitForLogin(const bncs::Credentials& credentials);
+
   bncs::Connection connection_;
   std::string account_;
   std::vector<bncs::ChatEventFields> events_;

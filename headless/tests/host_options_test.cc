@@ -1,4 +1,4 @@
-// quizlark-host's command line, and where its password comes from.
+// quizlark-host's command line.
 #include "host_options.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,8 @@ TEST(HostOptionsTest, ReadsEveryOption) {
   std::vector<std::string> arguments = kRequired;
   for (const char* more :
        {"--create", "--starter-files", "--dir", "games", "--plugin=lib/quizlark.so",
-        "--password-file", "pw.txt", "--log", "bot.log", "--quota-lines", "10", "--quota-time=4",
-        "--quota-wrapline", "50"})
+        "--password-file", "pw.txt", "--log", "bot.log", "--log-max-size", "8M",
+        "--allow-core-dumps", "--quota-lines", "10", "--quota-time=4", "--quota-wrapline", "50"})
     arguments.push_back(more);
   bncs::HostOptions options;
   std::string error;
@@ -42,9 +42,45 @@ TEST(HostOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.pluginPath, "lib/quizlark.so");
   EXPECT_EQ(options.passwordFile, "pw.txt");
   EXPECT_EQ(options.logFile, "bot.log");
+  EXPECT_EQ(options.logMaxBytes, 8u << 20);
+  EXPECT_TRUE(options.allowCoreDumps);
   EXPECT_EQ(options.quota.lines, 10);
   EXPECT_EQ(options.quota.windowSeconds, 4);
   EXPECT_EQ(options.quota.wrapLength, 50);
+}
+
+TEST(HostOptionsTest, LogMaxSizeTakesBytesOrKOrMFrom64KTo1024M) {
+  struct Case {
+    const char* size;
+    uint64_t bytes;  // 0: refused
+  } cases[] = {
+      {"64K", 64 << 10},
+      {"65536", 64 << 10},
+      {"65535", 0},
+      {"63k", 0},
+      {"1024M", 1u << 30},
+      {"1025M", 0},
+      {"4m", 4u << 20},
+      {"64KB", 0},
+      {"-64K", 0},
+      {"K", 0},
+      {"99999999999999999999M", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = kRequired;
+    arguments.push_back(std::string("--log-max-size=") + c.size);
+    bncs::HostOptions options;
+    std::string error;
+    EXPECT_EQ(Parse(arguments, &options, &error), c.bytes != 0) << c.size;
+    if (c.bytes)
+      EXPECT_EQ(options.logMaxBytes, c.bytes) << c.size;
+    else
+      EXPECT_EQ(error,
+                "--log-max-size takes a size from 64K to 1024M (bytes, or a number with K or M)")
+          << c.size;
+  }
+  bncs::HostOptions defaults;
+  EXPECT_EQ(defaults.logMaxBytes, 4u << 20);
 }
 
 TEST(HostOptionsTest, ServerTakesAPortOrTheDefault) {
@@ -139,114 +175,6 @@ TEST(HostOptionsTest, NeverTakesAnOptionAsAValueAndNamesAStrayWordByItsPlace) {
   std::string error;
   EXPECT_FALSE(Parse({"Trivia", "--server", "h"}, &options, &error));
   EXPECT_EQ(error, "unexpected argument 1 (options start with --)");
-}
-
-class PasswordTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quizlark-password-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    unsetenv(bncs::kPasswordVariable);
-  }
-  void TearDown() override {
-    unsetenv(bncs::kPasswordVariable);
-    remove(File().c_str());
-    rmdir(directory_.c_str());
-  }
-  std::string File() const { return directory_ + "/password"; }
-  void WriteFile(const std::string& content) { std::ofstream(File(), std::ios::binary) << content; }
-
-  std::string directory_;
-};
-
-TEST_F(PasswordTest, ComesFromTheFileFirstThenTheVariable) {
-  struct Case {
-    const char* what;
-    const char* file;      // nullptr: no --password-file
-    const char* variable;  // nullptr: unset
-    std::string password;  // empty: refused
-  } cases[] = {
-      {"file, first line, CR LF cut", "Secret-Pass1\r\nsecond line\n", nullptr, "secret-pass1"},
-      {"file without line end", "abc", nullptr, "abc"},
-      {"file wins over the variable", "from-file\n", "from-variable", "from-file"},
-      {"variable", nullptr, "from-variable", "from-variable"},
-      {"file with an empty first line", "\nsecond\n", nullptr, ""},
-      {"file too long", "", nullptr, ""},
-      {"neither", nullptr, nullptr, ""},
-  };
-  for (const Case& c : cases) {
-    bncs::HostOptions options;
-    if (c.file) {
-      WriteFile(std::string(c.what) == "file too long"
-                    ? std::string(bncs::kMaxPasswordLength + 1, 'p')
-                    : c.file);
-      options.passwordFile = File();
-    }
-    if (c.variable)
-      setenv(bncs::kPasswordVariable, c.variable, 1);
-    else
-      unsetenv(bncs::kPasswordVariable);
-    bncs::Digest hash = {};
-    std::string error;
-    EXPECT_EQ(bncs::ReadPasswordHash(options, &hash, &error), !c.password.empty()) << c.what;
-    if (!c.password.empty())
-      EXPECT_EQ(hash, bncs::PasswordHash(c.password)) << c.what;
-    else
-      EXPECT_FALSE(error.empty()) << c.what;
-  }
-}
-
-TEST_F(PasswordTest, LongestPasswordIsAccepted) {
-  const std::string longest(bncs::kMaxPasswordLength, 'p');
-  WriteFile(longest + "\n");
-  bncs::HostOptions options;
-  options.passwordFile = File();
-  bncs::Digest hash = {};
-  std::string error;
-  ASSERT_TRUE(bncs::ReadPasswordHash(options, &hash, &error)) << error;
-  EXPECT_EQ(hash, bncs::PasswordHash(longest));
-}
-
-TEST_F(PasswordTest, ARefusalNamesThePathOrTheVariableAndTheReason) {
-  struct Case {
-    const char* what;
-    std::string file;      // empty: the variable
-    const char* content;   // written to File(); nullptr: not written
-    const char* variable;  // nullptr: unset
-    std::string error;
-  } cases[] = {
-      {"a folder", directory_, nullptr, nullptr,
-       "cannot read the password file " + directory_ + ": Is a directory"},
-      {"a missing file", directory_ + "/absent", nullptr, nullptr,
-       "cannot read the password file " + directory_ + "/absent: No such file or directory"},
-      {"an empty file", File(), "", nullptr,
-       "the password is empty: the first line of " + File() + " holds nothing"},
-      {"an empty first line", File(), "\r\nsecond\r\n", nullptr,
-       "the password is empty: the first line of " + File() + " holds nothing"},
-      {"an empty variable", "", nullptr, "",
-       "the password is empty: QUIZLARK_PASSWORD is set to nothing"},
-  };
-  for (const Case& c : cases) {
-    if (c.content) WriteFile(c.content);
-    if (c.variable) setenv(bncs::kPasswordVariable, c.variable, 1);
-    bncs::HostOptions options;
-    options.passwordFile = c.file;
-    bncs::Digest hash = {};
-    std::string error;
-    EXPECT_FALSE(bncs::ReadPasswordHash(options, &hash, &error)) << c.what;
-    EXPECT_EQ(error, c.error) << c.what;
-    unsetenv(bncs::kPasswordVariable);
-  }
-}
-
-TEST_F(PasswordTest, MissingFileIsNamedInTheError) {
-  bncs::HostOptions options;
-  options.passwordFile = directory_ + "/absent";
-  bncs::Digest hash = {};
-  std::string error;
-  EXPECT_FALSE(bncs::ReadPasswordHash(options, &hash, &error));
-  EXPECT_NE(error.find("absent"), std::string::npos);
 }
 
 }  // namespace

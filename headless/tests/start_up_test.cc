@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "exit_status.h"
@@ -174,6 +175,42 @@ TEST_F(StartUpTest, RefusesAFolderItCannotEnterOrWriteBeforeLoggingIn) {
   }
   EXPECT_EQ(ServerLogged("login "), 0);
   EXPECT_EQ(access((locked + "/triviausers.txt").c_str(), F_OK), -1);
+}
+
+// A data file that is no regular file would hold the start-up for good (a
+// FIFO) or fill the memory (/dev/zero): refused at once, with what it is.
+TEST_F(StartUpTest, RefusesADataFileThatIsNoRegularFile) {
+  ASSERT_TRUE(StartServer());
+  const std::string tail =
+      ", not a regular file: the plug-in reads each of its three files whole at start-up; put a "
+      "plain file there, or none";
+  struct Case {
+    const char* file;
+    std::function<int(const std::string& path)> plant;
+    std::string error;
+  } cases[] = {
+      {"triviaquestions.txt",
+       [](const std::string& path) { return symlink("/dev/zero", path.c_str()); },
+       "is a link to /dev/zero, a character device" + tail},
+      {"triviausers.txt", [](const std::string& path) { return mkfifo(path.c_str(), 0600); },
+       "is a FIFO" + tail},
+      {"quizlark.cfg", [](const std::string& path) { return mkdir(path.c_str(), 0700); },
+       "is a folder" + tail},
+      {"triviausers.txt",
+       [](const std::string& path) { return symlink("/nowhere/users", path.c_str()); },
+       "is a link to /nowhere/users, which does not exist: the plug-in would create its file "
+       "there; put a plain file in the link's place, or none"},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = dir_ + "/" + std::to_string(&c - cases);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(c.plant(dir + "/" + c.file), 0) << c.error;
+    StartHost({"--dir", dir}, {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+    EXPECT_EQ(host_->WaitExit(10000), kExitUsage) << c.error;
+    EXPECT_THAT(host_->lines(), Contains(EndsWith("[host] " + dir + "/" + c.file + " " + c.error)));
+    EXPECT_FALSE(HostPrinted("connecting to")) << c.error;
+  }
+  EXPECT_EQ(ServerLogged("login "), 0);
 }
 
 // A second bot on the folder of a running one is refused, whatever path

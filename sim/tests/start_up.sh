@@ -2,7 +2,8 @@
 # quizlark-sim's start-up refusals and exit statuses, as an operator meets
 # them: a second sim on the folder of a running one (by a link, "./" and an
 # absolute path), the folder free again once the first is killed, a folder
-# it cannot write, and wrong command lines.
+# it cannot write, data files that are no regular files, and wrong command
+# lines.
 # Usage: start_up.sh SIM
 set -euo pipefail
 sim=$1
@@ -72,6 +73,17 @@ status=0
 [ "$status" = 2 ] || fail "a read-only folder: exit status $status"
 [ "$(cat "$tmp/err")" = "quizlark-sim: cannot write in $tmp/read-only (Permission denied): the bot saves its players there after every correct answer; let its user write there" ] ||
   fail "a read-only folder: $(cat "$tmp/err")"
+
+# A data file that is no regular file: a link to /dev/zero held the sim at
+# start-up, and a FIFO would.
+mkdir "$tmp/zero" "$tmp/fifo"
+zero=$(cd "$tmp/zero" && pwd -P)
+fifo=$(cd "$tmp/fifo" && pwd -P)
+ln -s /dev/zero "$zero/triviaquestions.txt"
+mkfifo "$fifo/triviausers.txt"
+whole="not a regular file: the plug-in reads each of its three files whole at start-up; put a plain file there, or none"
+expect 2 "$zero/triviaquestions.txt is a link to /dev/zero, a character device, $whole" --dir "$zero"
+expect 2 "$fifo/triviausers.txt is a FIFO, $whole" --dir "$fifo"
 
 expect 2 "cannot work in $tmp/absent: No such file or directory" --dir "$tmp/absent"
 expect 2 "unknown option --frobnicate" --frobnicate

@@ -1,8 +1,13 @@
 // The tool's own opening, reading and writing of files, with the errors
-// said the same way by every command. A file the tool rewrites is written
-// beside the old one and swapped in as one step, and the old one is kept:
-// FILE.bak.1 is the newest copy, older ones are shifted up to FILE.bak.N.
+// said the same way by every command. An input is a regular file of a
+// bounded size. A file the tool writes is created afresh beside the old one
+// (never through a link that stands in its place) and swapped in as one
+// step; a rewritten file's old content is kept: FILE.bak.1 is the newest
+// copy, older ones are shifted up to FILE.bak.N.
 #pragma once
+
+#include <stdint.h>
+#include <stdio.h>
 
 #include <ostream>
 #include <string>
@@ -11,21 +16,39 @@
 
 constexpr int kDefaultBackups = 5, kMostBackups = 99;
 
-// Opens `path` for piecewise reading; says why not on `err`.
+// The largest input the tool reads. Real users and question files are a
+// few megabytes, and the largest collections an operator imports (a quiz
+// show's archive as CSV) some tens; the tool holds a few times a file's
+// size. 64 MB takes all of them, and keeps a device, a sparse file or a
+// mistaken argument from costing gigabytes.
+constexpr uintmax_t kInputMax = uintmax_t(64) << 20;
+
+// Opens `path` for piecewise reading: a regular file of at most kInputMax
+// bytes, not UTF-16; says why not on `err`.
 bool OpenInput(PieceReader* reader, const std::string& path, std::ostream& err);
 
-// Closes the reader; false, said on `err`, when a read failed on the way
-// (a directory given as a file, a disk error).
+// Closes the reader; false, said on `err`, when a read failed on the way.
 bool CloseInput(PieceReader* reader, const std::string& path, std::ostream& err);
 
-// Writes `text` to `path` whole; says why not on `err`.
-bool WriteWholeFile(const std::string& path, const std::string& text, std::ostream& err);
+// The note a check gives on a file that began with a UTF-8 byte-order mark
+// ("line 1: note: ..."); "" when it did not.
+std::string ByteOrderNote(const PieceReader& reader);
 
-// The whole content of `path`; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* text);
+// Whether `path` may be written: missing, or a regular file (a link to one
+// included); says why not on `err`.
+bool IsWritableOutput(const std::string& path, std::ostream& err);
 
-// Whether both paths name one existing file (through links or other
-// spellings too).
+// The first `most` bytes of `path`; false when it cannot be read.
+bool ReadFileStart(const std::string& path, size_t most, std::string* text);
+
+// `path` created afresh for writing: whatever stands there, a link
+// included, is removed first, and the new file is created exclusively, so
+// a link planted in between fails the write instead of being followed.
+// Null, with errno set, when it cannot be.
+FILE* CreateFresh(const std::string& path);
+
+// Whether both paths name one file, existing or not, through links or
+// other spellings.
 bool SameFile(const std::string& a, const std::string& b);
 
 // "line 12", or "line 12, piece 2" for a piece of a line the plug-in's
@@ -44,6 +67,8 @@ bool KeepBackup(const std::string& path, int backups, std::ostream& err);
 // removes `fresh` and says so.
 bool SwapIn(const std::string& fresh, const std::string& path, std::ostream& err);
 
-// Writes `text` to `path` beside it, keeps the old file's backups and swaps
-// the new one in. A failure leaves `path` as it was.
-bool RewriteFile(const std::string& path, const std::string& text, int backups, std::ostream& err);
+// Writes `text` to a fresh file beside `path` and swaps it in; with
+// `backups` above 0 the old file's copies are kept first. A failure,
+// said on `err`, leaves `path` as it was.
+bool WriteReplacing(const std::string& path, const std::string& text, int backups,
+                    std::ostream& err);

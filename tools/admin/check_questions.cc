@@ -16,7 +16,7 @@ struct Piece {
 };
 
 struct CheckCounts {
-  int skipped = 0, warnings = 0;
+  int skipped = 0, warnings = 0, inParts = 0;
 };
 
 // Says what became of one line of the file, judged piece by piece.
@@ -29,6 +29,7 @@ void ReportLine(long number, const std::vector<Piece>& pieces, CheckCounts* coun
   for (size_t at = 0; at < pieces.size(); ++at) {
     const PieceFindings& piece = pieces[at].findings;
     const std::string where = PieceName(number, at, cut);
+    counts->inParts += !piece.inParts.empty();
     if (!piece.accepted) {
       out << where << ": skipped: " << piece.skipReason << "\n";
       ++counts->skipped;
@@ -49,11 +50,13 @@ void ReportLine(long number, const std::vector<Piece>& pieces, CheckCounts* coun
 }
 
 // Reads the file piece by piece, as the plug-in does, and hands each line's
-// pieces, judged, to `report`.
+// pieces, judged, to `report`; notes a byte-order mark on `note` unless null.
 template <typename Report>
-int JudgeLines(const std::string& path, std::ostream& err, QuestionJudge* judge, Report report) {
+int JudgeLines(const std::string& path, std::ostream* note, std::ostream& err, QuestionJudge* judge,
+               Report report) {
   auto reader = std::make_unique<PieceReader>();
   if (!OpenInput(reader.get(), path, err)) return kExitFile;
+  if (note) *note << ByteOrderNote(*reader);
   std::vector<Piece> pieces;  // of the line being read
   long number = 1;
   char piece[kQuestionPieceSize];
@@ -76,16 +79,36 @@ int JudgeLines(const std::string& path, std::ostream& err, QuestionJudge* judge,
   return CloseInput(reader.get(), path, err) ? kExitOk : kExitFile;
 }
 
+// Lists each piece for which `pick` gives texts, a line a text, with the
+// piece's own text; counts them in `listed`.
+template <typename Pick>
+int ListPieces(const std::string& path, std::ostream& out, std::ostream& err, int* listed,
+               Pick pick) {
+  QuestionJudge judge;
+  *listed = 0;
+  return JudgeLines(path, nullptr, err, &judge, [&](long number, const std::vector<Piece>& pieces) {
+    for (size_t at = 0; at < pieces.size(); ++at)
+      for (const std::string& finding : pick(pieces[at].findings)) {
+        std::string text = pieces[at].text;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        out << PieceName(number, at, pieces.size() > 1) << ": " << Quoted(text) << ": " << finding
+            << "\n";
+        ++*listed;
+      }
+  });
+}
+
 }  // namespace
 
 int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err) {
   QuestionJudge judge;
   CheckCounts counts;
   const int status =
-      JudgeLines(path, err, &judge, [&](long number, const std::vector<Piece>& pieces) {
+      JudgeLines(path, &out, err, &judge, [&](long number, const std::vector<Piece>& pieces) {
         ReportLine(number, pieces, &counts, out);
       });
   if (status != kExitOk) return status;
+  if (counts.inParts) out << InPartsSummary(counts.inParts) << "; --list-parts lists them\n";
   out << counts.skipped << " skipped, " << counts.warnings
       << (counts.warnings == 1 ? " warning\n" : " warnings\n");
   out << "Trivia loaded (" << judge.accepted() << " questions)\n";
@@ -93,34 +116,36 @@ int CheckQuestions(const std::string& path, std::ostream& out, std::ostream& err
 }
 
 int ListGiveAways(const std::string& path, GiveAway kind, std::ostream& out, std::ostream& err) {
-  QuestionJudge judge;
-  int listed = 0;
-  const int status =
-      JudgeLines(path, err, &judge, [&](long number, const std::vector<Piece>& pieces) {
-        for (size_t at = 0; at < pieces.size(); ++at)
-          for (const GiveAwayFinding& finding : pieces[at].findings.giveAways) {
-            if (finding.kind != kind) continue;
-            std::string text = pieces[at].text;
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-            out << PieceName(number, at, pieces.size() > 1) << ": " << Quoted(text) << ": "
-                << finding.text << "\n";
-            ++listed;
-          }
-      });
+  int listed;
+  const int status = ListPieces(path, out, err, &listed, [&](const PieceFindings& findings) {
+    std::vector<std::string> texts;
+    for (const GiveAwayFinding& finding : findings.giveAways)
+      if (finding.kind == kind) texts.push_back(finding.text);
+    return texts;
+  });
   if (status != kExitOk) return status;
   out << listed << (listed == 1 ? " question\n" : " questions\n");
   return kExitOk;
 }
 
-bool CountLoadedQuestions(const std::string& path, int32_t* count) {
+int ListInParts(const std::string& path, std::ostream& out, std::ostream& err) {
+  int listed;
+  const int status = ListPieces(path, out, err, &listed, [](const PieceFindings& findings) {
+    return findings.inParts.empty() ? std::vector<std::string>()
+                                    : std::vector<std::string>{findings.inParts};
+  });
+  if (status != kExitOk) return status;
+  out << InPartsSummary(listed) << "\n";
+  return kExitOk;
+}
+
+bool CountLoadedQuestions(const std::string& path, int32_t* count, std::ostream& err) {
   auto reader = std::make_unique<PieceReader>();
-  if (!OpenPieces(reader.get(), path.c_str())) return false;
+  if (!OpenInput(reader.get(), path, err)) return false;
   char piece[kQuestionPieceSize];
   QuestionParts parts;
   *count = 0;
   while (NextPiece(reader.get(), piece, sizeof piece) >= 0)
     *count += JudgeQuestionPiece(piece, &parts) == QuestionVerdict::kAccepted;
-  const bool read = !ferror(reader->file);
-  ClosePieces(reader.get());
-  return read;
+  return CloseInput(reader.get(), path, err);
 }

@@ -5,12 +5,6 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
-
-#include "users_check.h"
 
 // Returns kExitFindings when any line is read differently.
 int CheckUsers(const std::string& path, std::ostream& out, std::ostream& err);
-
-// "line 3: no score or time of the last answer: read as 0", one a line.
-void PrintUsersFindings(const std::vector<UsersFinding>& findings, std::ostream& out);

@@ -89,16 +89,9 @@ bool ReadScoreState(const std::string& path, ScoreState* state, std::ostream& er
   return true;
 }
 
-int RecordHistory(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string given;
-  if (args[0] != "record" || args.size() == 3 ||
-      (args.size() == 4 && (args[2] != "--history" || args[3].empty()))) {
-    err << "usage: quizlark-admin history record USERS [--history FILE]\n";
-    return kExitUsage;
-  }
-  if (args.size() == 4) given = args[3];
-  const std::string& users = args[1];
-  const std::string path = HistoryPathFor(users, given);
+int RecordHistory(const std::string& users, const std::string& history, std::ostream& out,
+                  std::ostream& err) {
+  const std::string path = HistoryPathFor(users, history);
   std::vector<FileScore> scores;
   if (!ReadFileScores(users, &scores)) {
     err << "quizlark-admin: cannot read " << VisibleText(users) << "\n";

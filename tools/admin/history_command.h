@@ -9,8 +9,10 @@
 
 #include "score_state.h"
 
-// args: "record", USERS, and optionally --history FILE.
-int RecordHistory(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// history record USERS [--history FILE]: `history` empty means the file
+// beside the users file.
+int RecordHistory(const std::string& users, const std::string& history, std::ostream& out,
+                  std::ostream& err);
 
 // The history of `usersFile`: `given`, or the one beside it.
 std::string HistoryPathFor(const std::string& usersFile, const std::string& given);

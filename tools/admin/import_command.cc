@@ -8,6 +8,7 @@
 #include "check_questions.h"
 #include "exit_status.h"
 #include "import_formats.h"
+#include "question_judge.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ const Format kFormats[] = {
 };
 
 // Why writing the import to `out` would leave it worse, or "".
-std::string Refusal(const ImportSink& sink, const std::string& out, const Options& options) {
+std::string Refusal(const ImportSink& sink, const std::string& out, const Options& options,
+                    std::ostream& err) {
   if (!options.inPlace)
     for (const std::string& input : sink.inputs())
       if (SameFile(input, out))
@@ -39,7 +41,8 @@ std::string Refusal(const ImportSink& sink, const std::string& out, const Option
   if (!std::filesystem::exists(out, error) || std::filesystem::file_size(out, error) == 0)
     return "";
   int32_t had = 0;
-  if (!CountLoadedQuestions(out, &had)) return "";  // the write says why it cannot
+  if (!CountLoadedQuestions(out, &had, err))
+    return out + " cannot be read as a question file; nothing written (--force replaces it)";
   if (had == 0)
     return out +
            " holds no question the plug-in loads: is it a question file? Nothing written "
@@ -71,7 +74,10 @@ int WriteImport(const ImportSink& sink, const std::string& out, const Options& o
                     others = "; dropped " + std::to_string(sink.dropped()) + ", " +
                              std::to_string(sink.warnings()) +
                              (sink.warnings() == 1 ? " warning" : " warnings");
-  const std::string refusal = Refusal(sink, out, options);
+  if (sink.inParts())
+    report << InPartsSummary(sink.inParts()) << "; check-questions --list-parts lists them\n";
+  if (!IsWritableOutput(out, err)) return kExitFile;
+  const std::string refusal = Refusal(sink, out, options, err);
   if (!refusal.empty()) {
     report << "Kept " << kept << others << "; nothing written\n";
     err << "quizlark-admin: " << refusal << "\n";
@@ -79,7 +85,7 @@ int WriteImport(const ImportSink& sink, const std::string& out, const Options& o
   }
   std::error_code error;
   const bool keeps = std::filesystem::file_size(out, error) > 0 && !error;
-  if (!RewriteFile(out, sink.text(), options.backups, err)) return kExitFile;
+  if (!WriteReplacing(out, sink.text(), options.backups, err)) return kExitFile;
   report << "Wrote " << kept << " to " << out << others;
   if (keeps) report << " (previous file kept as " << NewestBackup(out) << ")";
   report << "\n";

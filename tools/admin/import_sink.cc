@@ -1,6 +1,7 @@
 #include "import_sink.h"
 
 #include "ascii_form.h"
+#include "shown_text.h"
 
 std::string TrimBlanks(const std::string& text) {
   const size_t begin = text.find_first_not_of(" \t");
@@ -9,7 +10,7 @@ std::string TrimBlanks(const std::string& text) {
 }
 
 std::string SourceLine(const std::string& file, long number) {
-  return (file.empty() ? "line " : file + " line ") + std::to_string(number);
+  return (file.empty() ? "line " : Shown(file) + " line ") + std::to_string(number);
 }
 
 bool OpenLines(LineReader& lines, const std::string& path, ImportSink& sink, std::ostream& err) {
@@ -59,6 +60,7 @@ void ImportSink::Add(const std::string& where, std::string question, std::string
   for (const GiveAwayFinding& finding : findings.giveAways)
     report_ << where << ": warning: " << finding.text << "\n";
   warnings_ += int(findings.cautions.size() + findings.giveAways.size());
+  inParts_ += !findings.inParts.empty();
   text_ += line + "\r\n";
   ++kept_;
 }

@@ -2,8 +2,9 @@
 // ASCII is transliterated first. Each question is then judged as the
 // plug-in's loader and check-questions judge it: one that would be skipped
 // or play badly goes to the report with the reason, one that plays loosely
-// (a number for an answer, a long line) is kept and reported, so the
-// imported file re-checks with no line skipped and only those warnings.
+// (a number for an answer) is kept and reported, so the imported file
+// re-checks with no line skipped and only those warnings. A question that a
+// stock server's quota sends in parts is kept and counted.
 #pragma once
 
 #include <ostream>
@@ -33,6 +34,7 @@ class ImportSink {
   int kept() const { return kept_; }
   int dropped() const { return dropped_; }
   int warnings() const { return warnings_; }
+  int inParts() const { return inParts_; }
   const std::vector<std::string>& inputs() const { return inputs_; }
 
  private:
@@ -40,7 +42,7 @@ class ImportSink {
   QuestionJudge judge_;
   std::string text_;
   std::vector<std::string> inputs_;
-  int kept_ = 0, dropped_ = 0, warnings_ = 0;
+  int kept_ = 0, dropped_ = 0, warnings_ = 0, inParts_ = 0;
 };
 
 // The text without the blanks and tabs at its ends.

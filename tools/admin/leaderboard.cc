@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iomanip>
 
 #include "admin_files.h"
 #include "data/text.h"
@@ -13,6 +14,7 @@
 #include "game/leaders.h"
 #include "period_boards.h"
 #include "rfc3339.h"
+#include "shown_text.h"
 #include "users_file.h"
 #include "visible_text.h"
 #include "wall_date.h"
@@ -98,28 +100,32 @@ const char kPageHead[] = R"(<!DOCTYPE html>
 const char kPageFoot[] = "</main>\n</body>\n</html>\n";
 
 const char kPageTitle[] = "<title>Quizlark leader board</title>";
-const char kJsonStart[] = "{\n  \"players\": [", kJsonTopTen[] = "\n  \"topTen\": ";
-constexpr size_t kPageHeadMax = 1024;  // where a page of ours has its title
+const char kJsonStart[] = "{\n  \"players\": [";
+// What follows the start: the first player, or the top ten of an empty board.
+const char* const kJsonNext[] = {"\n    {\"rank\": ", "],\n  \"topTen\": "};
+constexpr size_t kHeadMax = 1024;  // what is read of an existing output
 
-// A page or JSON document of ours, or a file with nothing in it to lose.
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.rfind(start, 0) == 0;
+}
+
+// A page or JSON document of ours, or a file with nothing in it to lose,
+// told by its first kilobyte.
 bool MayWriteOver(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return true;
-  std::string text;
-  if (!ReadWholeFile(path, &text)) return true;  // the write says why it cannot
-  const bool page = text.rfind("<!DOCTYPE html>", 0) == 0 &&
-                    text.substr(0, kPageHeadMax).find(kPageTitle) != std::string::npos;
-  const bool json = text.rfind(kJsonStart, 0) == 0 && text.find(kJsonTopTen) != std::string::npos;
-  return text.empty() || page || json;
+  std::string head;
+  if (!ReadFileStart(path, kHeadMax, &head)) return true;  // the write says why it cannot
+  const bool page =
+      StartsWith(head, "<!DOCTYPE html>") && head.find(kPageTitle) != std::string::npos;
+  const std::string afterStart =
+      StartsWith(head, kJsonStart) ? head.substr(sizeof kJsonStart - 1) : "";
+  const bool json = StartsWith(afterStart, kJsonNext[0]) || StartsWith(afterStart, kJsonNext[1]);
+  return head.empty() || page || json;
 }
 
 bool Write(const std::string& path, const std::string& text, std::ostream& out, std::ostream& err) {
-  const std::string fresh = path + ".new";
-  if (!WriteWholeFile(fresh, text, err)) {
-    remove(fresh.c_str());
-    return false;
-  }
-  if (!SwapIn(fresh, path, err)) return false;
+  if (!WriteReplacing(path, text, 0, err)) return false;
   out << "Wrote " << path << "\n";
   return true;
 }
@@ -162,62 +168,72 @@ std::string BoardHtml(const Board& board, const std::string& periods) {
 }
 
 std::string BoardJson(const Board& board) {
-  std::string json = "{\n  \"players\": [";
+  std::string json = kJsonStart;
   const char* separator = "\n";
   for (const BoardRow& row : board.rows) {
     json += separator;
-    json += "    {\"rank\": " + std::to_string(row.rank) + ", \"name\": " + JsonString(row.name) +
-            ", \"level\": " + std::to_string(int32_t(row.level)) +
-            ", \"score\": " + std::to_string(int32_t(row.score)) + ", \"lastAnswer\": " +
-            (row.lastAnswerTime ? JsonString(IsoDateText(row.lastAnswerTime)) : "null") + "}";
+    json +=
+        "    {\"rank\": " + std::to_string(row.rank) + ", \"name\": " + JsonString(row.name) +
+        ", \"level\": " + std::to_string(int32_t(row.level)) +
+        ", \"score\": " + std::to_string(int32_t(row.score)) + ", \"lastAnswer\": " +
+        (IsoDateText(row.lastAnswerTime).empty() ? "null"
+                                                 : JsonString(IsoDateText(row.lastAnswerTime))) +
+        "}";
     separator = ",\n";
   }
   json += board.rows.empty() ? "],\n" : "\n  ],\n";
   return json + "  \"topTen\": " + JsonString(board.topTen) + "\n}\n";
 }
 
-int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string html, json, history, zone, moment;
-  for (size_t at = 1; at < args.size(); at += 2) {
-    std::string* target = args[at] == "--html"      ? &html
-                          : args[at] == "--json"    ? &json
-                          : args[at] == "--history" ? &history
-                          : args[at] == "--tz"      ? &zone
-                          : args[at] == "--at"      ? &moment
-                                                    : nullptr;
-    if (!target || at + 1 == args.size()) {
-      err << "quizlark-admin: leaderboard takes --html OUT and --json OUT, not '" << args[at]
-          << "'\n";
-      return kExitUsage;
-    }
-    *target = args[at + 1];
+void PrintBoardTable(const Board& board, std::ostream& out) {
+  std::vector<std::string> names;
+  size_t nameWidth = 4;
+  for (const BoardRow& row : board.rows) {
+    names.push_back(Shown(row.name));
+    nameWidth = std::max(nameWidth, ShownWidth(names.back()));
   }
-  if (html.empty() && json.empty() && history.empty()) {
-    err << "quizlark-admin: leaderboard needs --html OUT, --json OUT or --history FILE\n";
-    return kExitUsage;
+  const auto padded = [&](const std::string& name) {
+    return name + std::string(nameWidth + 2 - ShownWidth(name), ' ');
+  };
+  out << std::left << std::setw(6) << "rank" << padded("name") << std::right << std::setw(6)
+      << "level" << std::setw(12) << "score"
+      << "  last answer\n";
+  for (size_t at = 0; at < board.rows.size(); ++at) {
+    const BoardRow& row = board.rows[at];
+    out << std::left << std::setw(6) << ("#" + std::to_string(row.rank)) << padded(names[at])
+        << std::right << std::setw(6) << int32_t(row.level) << std::setw(12) << int32_t(row.score)
+        << "  " << UtcDateText(row.lastAnswerTime) << "\n";
   }
-  if ((!html.empty() && html == json) || SameFile(html, json)) {
+  out << board.rows.size() << (board.rows.size() == 1 ? " record\n" : " records\n");
+}
+
+int PublishLeaderboard(const std::string& users, const Options& options, std::ostream& out,
+                       std::ostream& err) {
+  const std::string &html = options.html, &json = options.json, &history = options.history;
+  if (!html.empty() && !json.empty() && SameFile(html, json)) {
     err << "quizlark-admin: the page and the JSON document need files of their own\n";
     return kExitUsage;
   }
   for (const std::string* target : {&html, &json}) {
-    if (target->empty() || MayWriteOver(*target)) continue;
+    if (target->empty()) continue;
+    if (!IsWritableOutput(*target, err)) return kExitFile;
+    if (MayWriteOver(*target)) continue;
     err << "quizlark-admin: " << *target
         << " is not a leader board page or JSON document this tool wrote; nothing written\n";
     return kExitFindings;
   }
   WallTime when = FromUnixSeconds(int64_t(time(nullptr)));
-  if (!moment.empty() && !ParseRfc3339(moment, &when)) {
+  if (!options.at.empty() && !ParseRfc3339(options.at, &when)) {
     err << "quizlark-admin: --at takes a time such as 2024-05-06T12:00:00Z, not '"
-        << terminal::VisibleText(moment) << "'\n";
+        << terminal::VisibleText(options.at) << "'\n";
     return kExitUsage;
   }
-  if (!UseTimeZone(zone)) {
-    err << "quizlark-admin: no time zone named '" << terminal::VisibleText(zone) << "'\n";
+  if (!UseTimeZone(options.zone)) {
+    err << "quizlark-admin: no time zone named '" << terminal::VisibleText(options.zone) << "'\n";
     return kExitUsage;
   }
   UsersFile file;
-  if (!ReadUsersFile(args[0], &file, err)) return kExitFile;
+  if (!ReadUsersFile(users, &file, nullptr, err)) return kExitFile;
   const Board board = MakeBoard(file.players);
   Periods periods;
   if (!history.empty() && !MakePeriods(history, board, when, &periods, err)) return kExitFile;
@@ -226,6 +242,11 @@ int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, 
       history.empty() ? BoardJson(board) : WithPeriodsJson(BoardJson(board), periods);
   if (!html.empty() && !Write(html, BoardHtml(board, periodsHtml), out, err)) return kExitFile;
   if (!json.empty() && !Write(json, document, out, err)) return kExitFile;
-  if (html.empty() && json.empty()) PrintPeriods(periods, out);
+  if (html.empty() && json.empty()) {
+    if (history.empty())
+      PrintBoardTable(board, out);
+    else
+      PrintPeriods(periods, out);
+  }
   return kExitOk;
 }

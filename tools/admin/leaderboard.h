@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/player_database.h"
+#include "options.h"
 
 struct BoardRow {
   std::string name;
@@ -33,6 +34,11 @@ std::string BoardJson(const Board& board);
 std::string HtmlEscaped(const std::string& text);
 std::string JsonString(const std::string& text);
 
+// The board as a table for a terminal, names through the escape filter,
+// and the count of records.
+void PrintBoardTable(const Board& board, std::ostream& out);
+
 // leaderboard FILE [--html OUT] [--json OUT] [--history FILE [--tz ZONE]
-// [--at TIME]]: without OUT, the period boards as tables.
-int PublishLeaderboard(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// [--at TIME]]; with no output, the table (and the period boards).
+int PublishLeaderboard(const std::string& users, const Options& options, std::ostream& out,
+                       std::ostream& err);

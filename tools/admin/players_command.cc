@@ -3,15 +3,15 @@
 #include <stdint.h>
 
 #include <algorithm>
-#include <iomanip>
+#include <filesystem>
 
-#include "check_users.h"
+#include "data/folder_lock.h"
 #include "data/text.h"
 #include "exit_status.h"
 #include "history_command.h"
 #include "leaderboard.h"
+#include "shown_text.h"
 #include "users_file.h"
-#include "wall_date.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ size_t CountMatching(const UsersFile& file, const std::string& name) {
 }
 
 int NoSuchPlayer(const UsersFile& file, const std::string& name, std::ostream& err) {
-  err << "quizlark-admin: no player named '" << name << "' in " << file.path << "\n";
+  err << "quizlark-admin: no player named '" << Shown(name) << "' in " << file.path << "\n";
   return kExitPlayer;
 }
 
@@ -58,14 +58,10 @@ bool Confirmed(const std::string& question, const Run& run) {
   return false;
 }
 
-// Lines the plug-in reads differently are written as it reads them only
-// with --force; the findings are shown either way.
+// Lines the plug-in reads differently (shown as the file was read) are
+// written as it reads them only with --force.
 bool MayRewrite(const UsersFile& file, const Run& run) {
-  PrintUsersFindings(file.findings, run.err);
-  const bool changes =
-      std::any_of(file.findings.begin(), file.findings.end(),
-                  [](const UsersFinding& finding) { return finding.rewriteChanges; });
-  if (!changes || run.options.force) return true;
+  if (!file.rewriteChanges || run.options.force) return true;
   run.err << "quizlark-admin: writing " << file.path
           << " would change or drop lines as listed above (check-users lists them); nothing "
              "written (--force writes them as the plug-in reads them)\n";
@@ -101,20 +97,7 @@ bool ParseLevel(const std::string& text, uint32_t* level) {
 }
 
 int List(UsersFile& file, const Arguments&, const Run& run) {
-  PrintUsersFindings(file.findings, run.err);
-  std::ostream& out = run.out;
-  const Board board = MakeBoard(file.players);
-  size_t nameWidth = 4;
-  for (const BoardRow& row : board.rows) nameWidth = std::max(nameWidth, row.name.size());
-  out << std::left << std::setw(6) << "rank" << std::setw(int(nameWidth) + 2) << "name"
-      << std::right << std::setw(6) << "level" << std::setw(12) << "score"
-      << "  last answer\n";
-  for (const BoardRow& row : board.rows)
-    out << std::left << std::setw(6) << ("#" + std::to_string(row.rank))
-        << std::setw(int(nameWidth) + 2) << row.name << std::right << std::setw(6)
-        << int32_t(row.level) << std::setw(12) << int32_t(row.score) << "  "
-        << UtcDateText(row.lastAnswerTime) << "\n";
-  out << Records(board.rows.size()) << "\n";
+  PrintBoardTable(MakeBoard(file.players), run.out);
   return kExitOk;
 }
 
@@ -131,16 +114,16 @@ int SetLevel(UsersFile& file, const Arguments& args, const Run& run) {
   if (!MayRewrite(file, run)) return kExitFindings;
   for (PlayerLine& line : file.players)
     if (Matches(line, name)) line.level = level;
-  return Save(
-      file,
-      "Set the level of " + name + " to " + std::to_string(level) + " (" + Records(count) + ")",
-      run);
+  return Save(file,
+              "Set the level of " + Shown(name) + " to " + std::to_string(level) + " (" +
+                  Records(count) + ")",
+              run);
 }
 
 int Rename(UsersFile& file, const Arguments& args, const Run& run) {
   const std::string &from = args[0], &to = args[1];
   if (!IsStorableName(to.c_str())) {
-    run.err << "quizlark-admin: '" << to << "' cannot be a player name (1 to " << kNameMax
+    run.err << "quizlark-admin: '" << Shown(to) << "' cannot be a player name (1 to " << kNameMax
             << " characters, no blanks or control characters)\n";
     return kExitUsage;
   }
@@ -148,7 +131,7 @@ int Rename(UsersFile& file, const Arguments& args, const Run& run) {
   if (count == 0) return NoSuchPlayer(file, from, run.err);
   for (const PlayerLine& line : file.players) {
     if (Matches(line, to) && !Matches(line, from)) {
-      run.err << "quizlark-admin: a player named '" << line.name
+      run.err << "quizlark-admin: a player named '" << Shown(line.name)
               << "' already exists; rename that one first or remove it\n";
       return kExitPlayer;
     }
@@ -156,7 +139,8 @@ int Rename(UsersFile& file, const Arguments& args, const Run& run) {
   if (!MayRewrite(file, run)) return kExitFindings;
   for (PlayerLine& line : file.players)
     if (Matches(line, from)) CopyText(line.name, sizeof line.name, to.c_str());
-  return Save(file, "Renamed " + from + " to " + to + " (" + Records(count) + ")", run);
+  return Save(file, "Renamed " + Shown(from) + " to " + Shown(to) + " (" + Records(count) + ")",
+              run);
 }
 
 // The records of one name become one, where the first of them stands: the
@@ -167,11 +151,11 @@ int Merge(UsersFile& file, const Arguments& args, const Run& run) {
   const size_t count = CountMatching(file, name);
   if (count == 0) return NoSuchPlayer(file, name, run.err);
   if (count == 1) {
-    run.out << "Only one record of " << name << ": nothing to merge\n";
+    run.out << "Only one record of " << Shown(name) << ": nothing to merge\n";
     return kExitOk;
   }
   if (!MayRewrite(file, run) ||
-      !Confirmed("Merge " + Records(count) + " of " + name + " in " + file.path + "?", run))
+      !Confirmed("Merge " + Records(count) + " of " + Shown(name) + " in " + file.path + "?", run))
     return kExitFindings;
   std::vector<PlayerLine> players;
   size_t mergedAt = file.players.size();  // none yet
@@ -196,7 +180,7 @@ int Merge(UsersFile& file, const Arguments& args, const Run& run) {
   }
   players[mergedAt].score = uint32_t(std::min<uint64_t>(score, kScoreMax));
   const std::string done =
-      "Merged " + Records(count) + " of " + name + " into " + players[mergedAt].name;
+      "Merged " + Records(count) + " of " + Shown(name) + " into " + Shown(players[mergedAt].name);
   file.players = std::move(players);
   return Save(file, done, run);
 }
@@ -206,12 +190,13 @@ int Remove(UsersFile& file, const Arguments& args, const Run& run) {
   const size_t count = CountMatching(file, name);
   if (count == 0) return NoSuchPlayer(file, name, run.err);
   if (!MayRewrite(file, run) ||
-      !Confirmed("Remove " + Records(count) + " of " + name + " from " + file.path + "?", run))
+      !Confirmed("Remove " + Records(count) + " of " + Shown(name) + " from " + file.path + "?",
+                 run))
     return kExitFindings;
   file.players.erase(std::remove_if(file.players.begin(), file.players.end(),
                                     [&](const PlayerLine& line) { return Matches(line, name); }),
                      file.players.end());
-  return Save(file, "Removed " + name + " (" + Records(count) + ")", run);
+  return Save(file, "Removed " + Shown(name) + " (" + Records(count) + ")", run);
 }
 
 int ResetScores(UsersFile& file, const Arguments&, const Run& run) {
@@ -228,16 +213,50 @@ struct Command {
   size_t arguments;
   const char* usage;
   int (*run)(UsersFile&, const Arguments&, const Run&);
+  bool changes;  // the file
 };
 
 const Command kCommands[] = {
-    {"list", 0, "list", List},
-    {"set-level", 2, "set-level NAME LEVEL", SetLevel},
-    {"rename", 2, "rename OLD NEW", Rename},
-    {"merge", 1, "merge NAME [--yes]", Merge},
-    {"remove", 1, "remove NAME [--yes]", Remove},
-    {"reset-scores", 0, "reset-scores [--yes]", ResetScores},
+    {"list", 0, "list", List, false},
+    {"set-level", 2, "set-level NAME LEVEL", SetLevel, true},
+    {"rename", 2, "rename OLD NEW", Rename, true},
+    {"merge", 1, "merge NAME [--yes]", Merge, true},
+    {"remove", 1, "remove NAME [--yes]", Remove, true},
+    {"reset-scores", 0, "reset-scores [--yes]", ResetScores, true},
 };
+
+// The users file's folder held as a bot holds it, for as long as a change
+// takes: no bot starts on it meanwhile.
+struct HeldFolder {
+  FolderLock lock;
+  ~HeldFolder() { ReleaseFolder(&lock); }
+};
+
+// A bot on the folder saves its own memory of the players after every
+// correct answer, so a change made while it runs is undone; it is refused
+// unless forced. False, said on `err`, when refused.
+bool TakeFolder(const std::string& path, const Options& options, HeldFolder* held,
+                std::ostream& err) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  switch (LockFolder(folder.c_str(), &held->lock)) {
+    case FolderLockResult::kHeldElsewhere:
+      if (options.force) return true;
+      err << "quizlark-admin: a bot";
+      if (held->lock.holderProcess) err << " (process " << held->lock.holderProcess << ")";
+      err << " is running on " << path
+          << ": its next save would undo this change; stop it first (--force changes it "
+             "anyway)\n";
+      return false;
+    case FolderLockResult::kNoLocking:
+      err << "quizlark-admin: note: the file system of " << (folder.empty() ? "." : folder)
+          << " has no locks, so a bot running on it cannot be seen\n";
+      return true;
+    case FolderLockResult::kLocked:
+    case FolderLockResult::kCannotOpen:  // a folder the tool cannot write: the save says so
+      break;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -249,8 +268,10 @@ int ManagePlayers(const std::vector<std::string>& args, const Options& options, 
       err << "usage: quizlark-admin players FILE " << command.usage << "\n";
       return kExitUsage;
     }
+    HeldFolder held;
+    if (command.changes && !TakeFolder(args[0], options, &held, err)) return kExitBotRunning;
     UsersFile file;
-    if (!ReadUsersFile(args[0], &file, err)) return kExitFile;
+    if (!ReadUsersFile(args[0], &file, &err, err)) return kExitFile;
     const Run run{options, in, inIsTerminal, out, err};
     std::vector<FileScore> before;
     ReadFileScores(args[0], &before);
@@ -259,7 +280,7 @@ int ManagePlayers(const std::vector<std::string>& args, const Options& options, 
     if (status == kExitOk) NotePlayersChange(args[0], before, commandArgs, err);
     return status;
   }
-  err << "quizlark-admin: unknown players command '" << args[1]
+  err << "quizlark-admin: unknown players command '" << Shown(args[1])
       << "' (list, set-level, rename, merge, remove, reset-scores)\n";
   return kExitUsage;
 }

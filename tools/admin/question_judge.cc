@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "ascii_form.h"
 #include "data/question_bank.h"
 #include "data/text.h"
@@ -93,14 +95,44 @@ std::string PartsCaution(const std::string& question) {
   const std::string asked =
       "the question goes out as a line of " + std::to_string(line.size()) + " characters, which ";
   if (line.size() > size_t(stock.maxLine))
-    return asked + "is longer than a stock server's " + std::to_string(stock.maxLine) +
-           ": it will go out in parts";
+    return asked + "is longer than a stock server's " + std::to_string(stock.maxLine);
   return asked + "costs " + std::to_string(bncs::LineCost(line, stock)) +
-         " of a stock server's quota of " + std::to_string(stock.lines) +
-         ": it will go out in parts";
+         " of a stock server's quota of " + std::to_string(stock.lines);
+}
+
+// What in a question or an answer goes to the channel unseen or acts on
+// the players' screens: control characters and a byte-order mark.
+void WarnAboutHiddenCharacters(const char* part, const std::string& text,
+                               std::vector<std::string>* warnings) {
+  std::vector<std::string> controls = ControlCharacters(text);
+  // A tab is a blank to the matching, and the blank warnings name it.
+  controls.erase(std::remove(controls.begin(), controls.end(), "\\x09"), controls.end());
+  if (!controls.empty()) {
+    std::string list;
+    for (const std::string& control : controls) list += (list.empty() ? "" : ", ") + control;
+    warnings->push_back(std::string(part) + " holds the control character" +
+                        (controls.size() > 1 ? "s " : " ") + list +
+                        ", which the plug-in sends to the channel as it is");
+  }
+  if (text.find(kUtf8Mark) != std::string::npos)
+    warnings->push_back(std::string(part) +
+                        " holds a byte-order mark (\\ufeff), which the plug-in sends to the "
+                        "channel: was another file pasted in here?");
+}
+
+// A count with its thousands set apart: "1,574".
+std::string Thousands(int count) {
+  std::string text = std::to_string(count);
+  for (int at = int(text.size()) - 3; at > 0; at -= 3) text.insert(size_t(at), ",");
+  return text;
 }
 
 }  // namespace
+
+std::string InPartsSummary(int count) {
+  return Thousands(count) + (count == 1 ? " question goes" : " questions go") +
+         " out in parts on a stock server's quota";
+}
 
 bool WinsAgainst(const std::string& guess, const std::string& answer) {
   return WinsAgainst(std::vector<std::string>{guess}, answer).front();
@@ -114,21 +146,6 @@ std::vector<bool> WinsAgainst(const std::vector<std::string>& guesses, const std
   for (const std::string& guess : guesses) wins.push_back(IsCorrectAnswer(guess.c_str()));
   game = saved;
   return wins;
-}
-
-std::string Quoted(const char* text, size_t length) {
-  std::string quoted = "\"";
-  for (size_t at = 0; at < length; ++at) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c < ' ' || c == 127) {
-      char escape[8];
-      snprintf(escape, sizeof escape, "\\x%02X", c);
-      quoted += escape;
-    } else {
-      quoted += char(c);
-    }
-  }
-  return quoted + "\"";
 }
 
 PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::string& where) {
@@ -150,7 +167,8 @@ PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::
   ++accepted_;
 
   const std::string answer(parts.answer, size_t(parts.answerLength));
-  const std::string quotedAnswer = Quoted(answer.data(), answer.size());
+  const std::string question(parts.question, size_t(parts.questionLength));
+  const std::string quotedAnswer = Quoted(answer);
   auto warn = [&](const std::string& text) { findings.warnings.push_back(text); };
   auto caution = [&](const std::string& text) { findings.cautions.push_back(text); };
   if (!nul.empty()) warn(nul + ", so the answer is " + quotedAnswer);
@@ -164,27 +182,24 @@ PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::
     warn("answer " + quotedAnswer + " has one letter or digit: hints never reveal it");
   if (answer.find('*') != std::string::npos)
     warn("answer " + quotedAnswer + " contains '*': a second answer from another format?");
+  WarnAboutHiddenCharacters("question", question, &findings.warnings);
+  WarnAboutHiddenCharacters("answer", answer, &findings.warnings);
   if (IsDigits(normalized))
     caution("answer " + quotedAnswer + " is a number: a longer number that holds it wins too, " +
             "such as \"" + normalized + "0\"");
   if (WithoutHighBytes(answer) != answer) caution(NonAsciiCaution(answer));
-  const std::string inParts =
-      PartsCaution(std::string(parts.question, size_t(parts.questionLength)));
-  if (!inParts.empty()) caution(inParts);
+  findings.inParts = PartsCaution(question);
   // An answer with no letters or digits is won by any short line, as said.
-  if (letters > 0)
-    findings.giveAways =
-        FindGiveAways(std::string(parts.question, size_t(parts.questionLength)), answer);
+  if (letters > 0) findings.giveAways = FindGiveAways(question, answer);
 
-  const std::string question = FoldedQuestion(parts.question, parts.questionLength);
+  const std::string folded = FoldedQuestion(parts.question, parts.questionLength);
   const std::string answerKey = AnswerKey(normalized);
-  const auto [seen, isNew] = seen_.try_emplace(question, Seen{where, answerKey, answer});
+  const auto [seen, isNew] = seen_.try_emplace(folded, Seen{where, answerKey, answer});
   if (isNew) return findings;
   if (seen->second.answerKey == answerKey)
     warn("duplicate of " + seen->second.where);
   else
     warn("same question as " + seen->second.where + " with a different answer (" +
-         Quoted(seen->second.answer.data(), seen->second.answer.size()) + " there, " +
-         quotedAnswer + " here)");
+         Quoted(seen->second.answer) + " there, " + quotedAnswer + " here)");
   return findings;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "give_away.h"
+#include "shown_text.h"
 
 struct PieceFindings {
   bool accepted = false;
@@ -21,6 +22,9 @@ struct PieceFindings {
   // When accepted: the lines of chat the matching takes for the answer, or
   // the natural answer it refuses; cautions too.
   std::vector<GiveAwayFinding> giveAways;
+  // When the question line is more than a stock server's quota carries in
+  // one line: how it goes out. Said apart, since long questions are common.
+  std::string inParts;
 };
 
 class QuestionJudge {
@@ -39,9 +43,8 @@ class QuestionJudge {
   int32_t accepted_ = 0;
 };
 
-// A text for a report: in quotes, control characters as \xNN.
-std::string Quoted(const char* text, size_t length);
-inline std::string Quoted(const std::string& text) { return Quoted(text.data(), text.size()); }
+// "1,574 questions go out in parts on a stock server's quota".
+std::string InPartsSummary(int count);
 
 // Whether the plug-in takes `guess` as the answer `answer`.
 bool WinsAgainst(const std::string& guess, const std::string& answer);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "admin_files.h"
 #include "exit_status.h"
 #include "history_file.h"
 #include "leaderboard.h"
@@ -46,24 +47,15 @@ bool GivenAway(const QuestionTally& q) { return q.fast * 2 > q.asked; }
 
 }  // namespace
 
-int ReportQuestions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> files;
-  bool json = false;
-  for (const std::string& arg : args)
-    if (arg == "--json")
-      json = true;
-    else
-      files.push_back(arg);
-  if (files.empty() || files.size() > 2) {
-    err << "usage: quizlark-admin questions-report HISTORY [QUESTIONS] [--json]\n";
-    return kExitUsage;
-  }
+int ReportQuestions(const std::string& history, const std::string& questions,
+                    const std::string& jsonPath, std::ostream& out, std::ostream& err) {
+  if (!jsonPath.empty() && !IsWritableOutput(jsonPath, err)) return kExitFile;
   std::unordered_map<std::string, QuestionTally> tallies;  // by question and answer
   QuestionTally* current = nullptr;
   HistoryReading reading;
   std::string error;
   const bool read = ReadHistory(
-      files[0],
+      history,
       [&](const HistoryEvent& event) {
         switch (event.kind) {
           case EventKind::kAsked:
@@ -97,13 +89,13 @@ int ReportQuestions(const std::vector<std::string>& args, std::ostream& out, std
     err << "quizlark-admin: " << VisibleText(error) << "\n";
     return kExitFile;
   }
-  for (const std::string& warning : ReadingWarnings(files[0], reading))
+  for (const std::string& warning : ReadingWarnings(history, reading))
     err << "quizlark-admin: warning: " << VisibleText(warning) << "\n";
 
   std::vector<std::pair<long, std::string>> neverAsked;  // line, question
-  if (files.size() == 2) {
+  if (!questions.empty()) {
     LineReader lines;
-    if (!lines.Open(files[1], err)) return kExitFile;
+    if (!lines.Open(questions, err)) return kExitFile;
     std::string line;
     LineStatus status;
     while ((status = lines.Next(&line)) != LineStatus::kEnd) {
@@ -130,7 +122,7 @@ int ReportQuestions(const std::vector<std::string>& args, std::ostream& out, std
       [](const QuestionTally* a, const QuestionTally* b) { return a->skipped > b->skipped; });
   if (skippedMost.size() > kSkippedMostListed) skippedMost.resize(kSkippedMostListed);
 
-  if (json) {
+  if (!jsonPath.empty()) {
     std::string text = "{\n  \"questions\": [";
     const char* separator = "\n";
     for (const QuestionTally* q : all) {
@@ -151,7 +143,8 @@ int ReportQuestions(const std::vector<std::string>& args, std::ostream& out, std
     for (size_t at = 0; at < neverAsked.size(); ++at)
       text += (at ? ", " : "") + std::string("{\"line\": ") + std::to_string(neverAsked[at].first) +
               ", \"question\": " + JsonString(neverAsked[at].second) + "}";
-    out << text << "]\n}\n";
+    if (!WriteReplacing(jsonPath, text + "]\n}\n", 0, err)) return kExitFile;
+    out << "Wrote " << jsonPath << "\n";
     return kExitOk;
   }
   out << "asked  answered  median  hints  skips  question\n";
@@ -176,7 +169,7 @@ int ReportQuestions(const std::vector<std::string>& args, std::ostream& out, std
   for (const QuestionTally* q : skippedMost)
     out << "  " << q->skipped << "  " << VisibleText(q->question) << "\n";
   if (skippedMost.empty()) out << "  none\n";
-  if (files.size() == 2) {
+  if (!questions.empty()) {
     out << "\nNever asked yet (" << neverAsked.size() << "):\n";
     for (const auto& [line, question] : neverAsked)
       out << "  line " << line << ": " << VisibleText(question) << "\n";

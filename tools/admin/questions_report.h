@@ -12,4 +12,7 @@ constexpr int kNeverAnsweredAsks = 3;   // asked at least this often, never answ
 constexpr int64_t kGivenAwayMs = 3000;  // answered this fast ...
 constexpr size_t kSkippedMostListed = 10;
 
-int ReportQuestions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// questions-report HISTORY [QUESTIONS] [--json OUT]: the report as text, or
+// as a JSON document written to `jsonPath`; `questions` may be empty.
+int ReportQuestions(const std::string& history, const std::string& questions,
+                    const std::string& jsonPath, std::ostream& out, std::ostream& err);

@@ -6,7 +6,8 @@
 #include "admin_files.h"
 #include "data/player_database.h"
 #include "data/text.h"
-#include "question_judge.h"
+#include "shown_text.h"
+#include "wall_date.h"
 
 namespace {
 
@@ -49,33 +50,36 @@ std::string LevelMeaning(uint32_t level) {
 
 // A level or score: 32 bits, written back as a signed number.
 void JudgeWord(const char* field, const Number& number, const std::string& where,
-               std::vector<UsersFinding>* findings) {
+               const std::function<void(const UsersFinding&)>& add) {
   const uint32_t held = uint32_t(number.value);
   const std::string name = std::string(field) + " " + number.text;
   if (number.overflows || number.magnitude > (number.negative ? kInt32Max + 1 : UINT32_MAX)) {
     const std::string written =
         int32_t(held) < 0 ? " and written back as " + std::to_string(int32_t(held)) : "";
-    findings->push_back(
-        {where, name + " is out of range: read as " + std::to_string(held) + written, true});
+    add({where, name + " is out of range: read as " + std::to_string(held) + written, true});
   } else if (!number.negative && number.magnitude > kInt32Max) {
-    findings->push_back(
-        {where, name + " is written back as " + std::to_string(int32_t(held)), true});
+    add({where, name + " is written back as " + std::to_string(int32_t(held)), true});
   } else if (number.negative && number.magnitude > 0) {
     const std::string meaning = std::string(field) == "level"
                                     ? LevelMeaning(held)
                                     : "ranked above every score that is not negative";
-    findings->push_back(
-        {where, name + " is read as " + std::to_string(held) + ": " + meaning, false});
+    add({where, name + " is read as " + std::to_string(held) + ": " + meaning, false});
   }
 }
 
 void JudgeTime(const Number& number, const std::string& where,
-               std::vector<UsersFinding>* findings) {
-  if (!number.overflows && (!number.negative || number.magnitude == 0)) return;
-  findings->push_back({where,
-                       "time of the last answer " + number.text + " is read as " +
-                           std::to_string(number.value) + " and written back so",
-                       true});
+               const std::function<void(const UsersFinding&)>& add) {
+  if (number.overflows || (number.negative && number.magnitude > 0)) {
+    add({where,
+         "time of the last answer " + number.text + " is read as " + std::to_string(number.value) +
+             " and written back so",
+         true});
+  } else if (!IsCalendarTime(number.value)) {
+    add({where,
+         "time of the last answer " + number.text + " is after 9999-12-31 (" +
+             UtcDateText(number.value) + "): the JSON board writes it as null",
+         false});
+  }
 }
 
 }  // namespace
@@ -88,9 +92,8 @@ void UsersChecker::Piece(const char* piece, size_t length) {
   if (lineEnds) JudgeLine();
 }
 
-const std::vector<UsersFinding>& UsersChecker::Finish() {
+void UsersChecker::Finish() {
   if (!pieces_.empty()) JudgeLine();
-  return findings_;
 }
 
 void UsersChecker::JudgeLine() {
@@ -129,18 +132,21 @@ void UsersChecker::JudgePiece(const std::string& piece, const std::string& where
                    std::to_string(kNameMax) + "): line skipped",
                true);
   if (!IsStorableName(name.c_str()))
-    return Add(
-        where,
-        "name " + Quoted(name.data(), name.size()) + " holds a control character: line skipped",
-        true);
+    return Add(where, "name " + Quoted(name) + " holds a control character: line skipped", true);
+  if (name.find(kUtf8Mark) != std::string::npos)
+    Add(where,
+        "name " + Quoted(name) +
+            " holds a byte-order mark (was another file pasted in here?): the plug-in takes it "
+            "as a player of its own",
+        false);
 
   static const char* const kFields[] = {"level", "score", "time of the last answer"};
   Number numbers[3];
   size_t found = 0;
   while (found < 3 && ScanNumber(line, &at, &numbers[found])) ++found;
-  if (found > 0) JudgeWord("level", numbers[0], where, &findings_);
-  if (found > 1) JudgeWord("score", numbers[1], where, &findings_);
-  if (found > 2) JudgeTime(numbers[2], where, &findings_);
+  if (found > 0) JudgeWord("level", numbers[0], where, found_);
+  if (found > 1) JudgeWord("score", numbers[1], where, found_);
+  if (found > 2) JudgeTime(numbers[2], where, found_);
   if (found < 3) {
     std::string missing = kFields[found];
     for (size_t field = found + 1; field < 3; ++field)
@@ -157,8 +163,7 @@ void UsersChecker::JudgePiece(const std::string& piece, const std::string& where
   const auto [seen, isNew] = seen_.try_emplace(folded, Seen{where, name});
   if (!isNew)
     Add(where,
-        "name " + Quoted(name.data(), name.size()) + " is " +
-            Quoted(seen->second.name.data(), seen->second.name.size()) + " of " +
-            seen->second.where + " ignoring case: the plug-in takes them as one player",
+        "name " + Quoted(name) + " is " + Quoted(seen->second.name) + " of " + seen->second.where +
+            " ignoring case: the plug-in takes them as one player",
         false);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "admin_files.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -20,25 +21,30 @@ bool ChangedSinceRead(const UsersFile& file) {
 
 }  // namespace
 
-bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream& err) {
+bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream* findings,
+                   std::ostream& err) {
+  *file = UsersFile();
   file->path = path;
-  file->players.clear();
-  file->findings.clear();
   // Taken before the read: a save that comes in between shows as a change.
   std::error_code error;
   file->modified = std::filesystem::last_write_time(path, error);
   file->size = std::filesystem::file_size(path, error);
   auto reader = std::make_unique<PieceReader>();
   if (!OpenInput(reader.get(), path, err)) return false;
+  if (findings) *findings << ByteOrderNote(*reader);
   char piece[kUsersPieceSize];
   PlayerLine line;
-  UsersChecker checker;
+  UsersChecker checker([&](const UsersFinding& finding) {
+    ++file->findings;
+    file->rewriteChanges = file->rewriteChanges || finding.rewriteChanges;
+    if (findings) *findings << finding.where << ": " << finding.text << "\n";
+  });
   long length;
   while ((length = NextPiece(reader.get(), piece, sizeof piece)) >= 0) {
     checker.Piece(piece, size_t(length));
     if (ScanPlayerLine(piece, &line)) file->players.push_back(line);
   }
-  file->findings = checker.Finish();
+  checker.Finish();
   return CloseInput(reader.get(), path, err);
 }
 
@@ -54,11 +60,11 @@ SaveResult SaveUsersFile(const UsersFile& file, int backups, std::ostream& err) 
   DiscardPlayers();
   for (auto line = file.players.rbegin(); line != file.players.rend(); ++line)
     AddPlayer(line->name, line->level, line->score, line->lastAnswerTime);
+  // The plug-in's writer creates the file afresh, never through a link.
   const std::string fresh = file.path + ".new";
   errno = 0;
   if (!WritePlayersFile(fresh.c_str())) {
-    err << "quizlark-admin: cannot write " << fresh << ": " << strerror(errno) << "\n";
-    remove(fresh.c_str());
+    err << "quizlark-admin: cannot write " << Shown(fresh) << ": " << strerror(errno) << "\n";
     return SaveResult::kFailed;
   }
   if (ChangedSinceRead(file)) {

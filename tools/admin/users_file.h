@@ -18,13 +18,17 @@
 struct UsersFile {
   std::string path;
   std::vector<PlayerLine> players;  // in file order
-  std::vector<UsersFinding> findings;
+  size_t findings = 0;
+  bool rewriteChanges = false;  // a rewrite writes some line otherwise or drops it
   std::filesystem::file_time_type modified;
   uintmax_t size = 0;
 };
 
-// Says on `err` why the file cannot be read.
-bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream& err);
+// Reads the file, each finding said on `findings` as it is found ("line 3:
+// no level, ..."), after a note of a byte-order mark, or only counted when
+// that is null; says on `err` why the file cannot be read.
+bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream* findings,
+                   std::ostream& err);
 
 // Fills the plug-in's player list from the lines as its loader does (each
 // line pushed at the front, so the last line comes first) and ranks them.

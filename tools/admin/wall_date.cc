@@ -22,5 +22,5 @@ std::string UtcDateText(WallTime time) {
 }
 
 std::string IsoDateText(WallTime time) {
-  return time ? Format(time, "%04lld-%02d-%02dT%02d:%02d:%02dZ") : "";
+  return time && IsCalendarTime(time) ? Format(time, "%04lld-%02d-%02dT%02d:%02d:%02dZ") : "";
 }

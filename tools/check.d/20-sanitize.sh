@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite built with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer (the leak check of a long game among it), then
-# every fuzz target for a bounded time. Any sanitizer report fails the stage.
+# UndefinedBehaviorSanitizer (the leak check of a long game among it, and
+# quizlark-host against every misbehaviour of the test server: floods,
+# half packets, short answers, a server that stops reading), then every
+# fuzz target for a bounded time. Any sanitizer report fails the stage.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$QUIZLARK_ROOT"

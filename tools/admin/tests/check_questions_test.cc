@@ -17,6 +17,7 @@ struct JudgeCase {
   std::string skipReason;  // empty: accepted
   std::vector<std::string> warnings;
   std::vector<std::string> cautions = {};
+  std::string inParts = "";
 };
 
 TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
@@ -29,15 +30,17 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
       {q179 + "*Answer\n",
        "",
        {},
-       {"the question goes out as a line of 186 characters, which costs 10 of a stock server's "
-        "quota of 5: it will go out in parts"}},
+       {},
+       "the question goes out as a line of 186 characters, which costs 10 of a stock server's "
+       "quota of 5"},
       // "/me Q: " and the question: 80 characters cost 2 + 2, 81 cost 3 + 2.
       {q73 + "*Answer\n", "", {}},
       {q74 + "*Answer\n",
        "",
        {},
-       {"the question goes out as a line of 81 characters, which costs 5 of a stock server's "
-        "quota of 5: it will go out in parts"}},
+       {},
+       "the question goes out as a line of 81 characters, which costs 5 of a stock server's "
+       "quota of 5"},
       {q180 + "*Answer\n", "question part has 180 characters, needs 11 to 179", {}},
       {q11 + "*\n", "answer part is empty", {}},
       {q11 + "*", "answer part is empty", {}},
@@ -61,7 +64,35 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
        {"answer \":-(\" has no letters or digits: any short guess wins"}},
       {"Which smiley is sad?*\x01\n",
        "",
-       {"answer \"\\x01\" has no letters or digits: any short guess wins"}},
+       {"answer \"\\x01\" has no letters or digits: any short guess wins",
+        "answer holds the control character \\x01, which the plug-in sends to the channel as it "
+        "is"}},
+      // Control characters go to the channel as they are; the warning shows
+      // them escaped, as every report does. A tab is a blank.
+      {"What is the \x1b[31mcolour of snow?*White\n",
+       "",
+       {"question holds the control character \\x1b, which the plug-in sends to the channel as "
+        "it is"}},
+      {"What is the colour of snow?*Whi\x07te\x1b\x07\n",
+       "",
+       {"answer holds the control characters \\x07, \\x1b, which the plug-in sends to the "
+        "channel as it is"}},
+      {"What is the \xC2\x9B"
+       "2Jcolour of snow?*Wh\xE2\x80\xAEite\n",
+       "",
+       {"question holds the control character \\x9b, which the plug-in sends to the channel as "
+        "it is",
+        "answer holds the control character \\u202e, which the plug-in sends to the channel as "
+        "it is"},
+       {"answer \"Wh\\u202eite\" has letters outside ASCII, which the matching drops: \"White\" "
+        "wins"}},
+      {"What is the colour\tof snow?*White\n", "", {}},
+      {"What is the colour of snow?\x7f*White\n",
+       "",
+       {"question holds the control character \\x7f, which the plug-in sends to the channel as "
+        "it is"}},
+      // In Windows-1252 a byte from 128 up is a letter or a sign.
+      {"Which sign is \x9b in Windows-1252?*Guillemet\n", "", {}},
       {"Name the two colours?*red*blue\n",
        "",
        {"answer \"red*blue\" contains '*': a second answer from another format?"}},
@@ -95,10 +126,11 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
        {},
        {"answer \"Caf\xC3\xA9\" has letters outside ASCII, which the matching drops: \"Caf\" "
         "wins, and so does \"Cafe\""}},
-      {"Which city stands on the Limmat?*Z\xFCrich\n",  // Windows-1252
+      // Windows-1252, shown as the text it is.
+      {"Which city stands on the Limmat?*Z\xFCrich\n",
        "",
        {},
-       {"answer \"Z\xFCrich\" has letters outside ASCII, which the matching drops: "
+       {"answer \"Z\xC3\xBCrich\" has letters outside ASCII, which the matching drops: "
         "\"Zrich\" wins but \"Zurich\" does not"}},
       // A NUL byte ends the text the loader sees.
       {"What is the capital of France?*Pa\0ris\n"s,
@@ -117,6 +149,7 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
     EXPECT_EQ(findings.skipReason, c.skipReason);
     EXPECT_EQ(findings.warnings, c.warnings);
     EXPECT_EQ(findings.cautions, c.cautions);
+    EXPECT_EQ(findings.inParts, c.inParts);
     EXPECT_EQ(judge.accepted(), c.skipReason.empty() ? 1 : 0);
   }
 }
@@ -164,8 +197,6 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
       "line 8: line longer than 511 characters: cut into 2 pieces\n"
       "line 8, piece 1: skipped: no '*'\n"
       "line 8, piece 2: warning: taken as a question of its own\n"
-      "line 8, piece 2: warning: the question goes out as a line of 96 characters, which costs 6 "
-      "of a stock server's quota of 5: it will go out in parts\n"
       "line 9: warning: answer \"B\" has one letter or digit: hints never reveal it\n"
       "line 9: warning: chatter wins: \"brb\", \"bro\", \"noob\", \"able\", \"back\", \"bad\" and "
       "120 more\n"
@@ -178,15 +209,47 @@ TEST_F(CheckQuestionsTest, ReportsEverySkippedLineAndWarningWithItsNumber) {
       "Lyon\" here)\n"
       "line 15: warning: answer \"Y\" has one letter or digit: hints never reveal it\n"
       "line 15: warning: chatter wins: \"okay\", \"ty\", \"yeah\", \"yep\", \"yo\", \"yup\" and "
-      "102 "
-      "more\n"
-      "line 16: warning: the question goes out as a line of 186 characters, which costs 10 of a "
-      "stock server's quota of 5: it will go out in parts\n"
+      "102 more\n"
       "line 17: skipped: question part has 180 characters, needs 11 to 179\n"
       "line 18: warning: chatter wins: \"weight\", \"eighth\", \"height\"\n"
-      "8 skipped, 14 warnings\n"
+      "2 questions go out in parts on a stock server's quota; --list-parts lists them\n"
+      "8 skipped, 12 warnings\n"
       "Trivia loaded (11 questions)\n");
   EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(CheckQuestionsTest, CountsTheQuestionsThatGoOutInPartsAndListsThemOnAsking) {
+  WriteFile("questions.txt", EveryKindOfLine());
+  const ToolRun run = RunAdmin({"check-questions", "questions.txt", "--list-parts"});
+  EXPECT_EQ(run.status, kExitOk);
+  EXPECT_EQ(run.out, "line 8, piece 2: \"" + std::string(89, 'x') +
+                         "*Lost\": the question goes out as a line of 96 characters, which costs 6 "
+                         "of a stock server's quota of 5\n"
+                         "line 16: \"" +
+                         std::string(179, 'q') + "*" + std::string(24, 'a') +
+                         "\": the question goes out as a line of 186 characters, which costs 10 "
+                         "of a stock server's quota of 5\n"
+                         "2 questions go out in parts on a stock server's quota\n");
+  // The count, with its thousands set apart, at its edges.
+  const std::pair<int, const char*> counts[] = {
+      {0, "0 questions go"},
+      {1, "1 question goes"},
+      {2, "2 questions go"},
+      {999, "999 questions go"},
+      {1000, "1,000 questions go"},
+      {1574, "1,574 questions go"},
+      {1234567, "1,234,567 questions go"},
+  };
+  for (const auto& [count, text] : counts)
+    EXPECT_EQ(InPartsSummary(count), std::string(text) + " out in parts on a stock server's quota");
+  // An import keeps them and counts them too.
+  WriteFile("long.txt",
+            std::string(150, 'q') + "?*Answer\r\nWhat is the capital of Peru?*Lima\r\n");
+  const ToolRun import = RunAdmin({"import", "star", "long.txt", "out.txt"});
+  EXPECT_EQ(import.out,
+            "1 question goes out in parts on a stock server's quota; check-questions --list-parts "
+            "lists them\n"
+            "Wrote 2 questions to out.txt; dropped 0, 0 warnings\n");
 }
 
 TEST_F(CheckQuestionsTest, JudgesEveryPieceOfALongLine) {

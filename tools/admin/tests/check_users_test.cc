@@ -45,6 +45,11 @@ TEST_F(CheckUsersTest, ListsEachLineThePluginReadsDifferently) {
       {"Bob 2x 7 0",
        "no score or time of the last answer: read as 0\nline 2: \"x 7 0\" is ignored"},
       {"Bob 2 7 0 extra", "\"extra\" is ignored"},
+      // Shown through the escape filter: nothing acts on the terminal.
+      {"Bob 2 7 0 \xE2\x80\xAE"
+       "evil\xC2\x9B",
+       "\"\\u202eevil\\x9b\" is ignored"},
+      {"Ev\x1b[2Jil 1 2 3", "name \"Ev\\x1b[2Jil\" holds a control character: line skipped"},
       // Numbers: 32 bits for level and score, written back signed.
       {"Bob 2147483647 2147483647 0", ""},
       {"Bob 2147483648 7 0", "level 2147483648 is written back as -2147483648"},
@@ -65,6 +70,15 @@ TEST_F(CheckUsersTest, ListsEachLineThePluginReadsDifferently) {
        "time of the last answer -1 is read as 18446744073709551615 and written back so"},
       {"Bob 1 5 18446744073709551616",
        "time of the last answer 18446744073709551616 is read as 0 and written back so"},
+      // A time a date of four-digit years holds, to its last 100 ns, and beyond.
+      {"Bob 1 5 2650467743990000000", ""},
+      {"Bob 1 5 2650467743999999999", ""},
+      {"Bob 1 5 2650467744000000000",
+       "time of the last answer 2650467744000000000 is after 9999-12-31 (10000-01-01 00:00:00 "
+       "UTC): the JSON board writes it as null"},
+      {"Bob 1 5 18446744073709551615",
+       "time of the last answer 18446744073709551615 is after 9999-12-31 (60056-05-28 05:36:10 "
+       "UTC): the JSON board writes it as null"},
       // Names the plug-in cannot store or cuts.
       {name64 + " 1 2 3", "name of 64 characters (at most 63): line skipped"},
       {"Bo\x01"
@@ -72,7 +86,7 @@ TEST_F(CheckUsersTest, ListsEachLineThePluginReadsDifferently) {
        "name \"Bo\\x01b\" holds a control character: line skipped"},
       {"Bo\x7F"
        "b 1 2 3",
-       "name \"Bo\\x7Fb\" holds a control character: line skipped"},
+       "name \"Bo\\x7fb\" holds a control character: line skipped"},
       {"Pa\0ul 1 2 3"s,
        "NUL byte at character 3: the plug-in reads the line only up to it\n"
        "line 2: no level, score or time of the last answer: read as 0"},

@@ -144,11 +144,7 @@ TEST_F(HistoryRecordTest, SaysWhatItCannotReadOrWrite) {
       {{"history", "record", "triviausers.txt", "--history"},
        kExitUsage,
        "",
-       "usage: quizlark-admin history record USERS [--history FILE]\n"},
-      {{"history", "replay", "triviausers.txt"},
-       kExitUsage,
-       "",
-       "usage: quizlark-admin history record USERS [--history FILE]\n"},
+       "quizlark-admin: --history takes a file name\n"},
   };
   for (const auto& c : cases) {
     const ToolRun run = RunAdmin(c.args);
@@ -156,6 +152,11 @@ TEST_F(HistoryRecordTest, SaysWhatItCannotReadOrWrite) {
     EXPECT_EQ(run.out, c.out) << c.args.back();
     EXPECT_EQ(run.err, c.err) << c.args.back();
   }
+  // A word history does not know is a command line the tool cannot read.
+  const ToolRun replay = RunAdmin({"history", "replay", "triviausers.txt"});
+  EXPECT_EQ(replay.status, kExitUsage);
+  EXPECT_THAT(replay.err,
+              ::testing::HasSubstr("quizlark-admin history record USERS [--history FILE]\n"));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(ImportTest, ConvertsEachFormatAndReportsWhatItDrops) {
        "line 3: warning: answer \"2000\" is a number: a longer number that holds it wins too, "
        "such as \"20000\"\n"
        "line 5: dropped: needs a question and an answer column\n"
-       "line 6: dropped: text contains the control character \"\\x0A\"\n"
+       "line 6: dropped: text contains the control character \"\\x0a\"\n"
        "line 11: dropped: duplicate of line 2\n"
        "line 12: answer \"Z\xC3\xBCrich\" written as \"Zurich\"\n"
        "line 13: dropped: quoted field not closed within 4095 characters\n"
@@ -274,6 +274,12 @@ TEST_F(ImportTest, RefusesAnUnknownFormatAndAMissingInput) {
   err.str("");
   EXPECT_EQ(ImportQuestions("bsd", "index", "imported.txt", Options(), out, err), kExitFile);
   EXPECT_EQ(err.str(), "quizlark-admin: cannot open europe: No such file or directory\n");
+  // A name from the index is shown through the escape filter.
+  WriteFile("index", "ev\x1b[2Jil/europe:Europe:capital\n");
+  err.str("");
+  EXPECT_EQ(ImportQuestions("bsd", "index", "imported.txt", Options(), out, err), kExitFile);
+  EXPECT_EQ(err.str(),
+            "quizlark-admin: cannot open ev\\x1b[2Jil/europe: No such file or directory\n");
   EXPECT_FALSE(FileExists("imported.txt"));
 }
 

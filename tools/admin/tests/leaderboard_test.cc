@@ -15,7 +15,7 @@ std::vector<PlayerLine> Lines(const std::string& content) {
   WriteFile("triviausers.txt", content);
   std::ostringstream err;
   UsersFile file;
-  EXPECT_TRUE(ReadUsersFile("triviausers.txt", &file, err));
+  EXPECT_TRUE(ReadUsersFile("triviausers.txt", &file, nullptr, err));
   return file.players;
 }
 
@@ -40,6 +40,19 @@ TEST_F(LeaderboardTest, RanksTiesAsThePluginListsThem) {
       "  \"topTen\": \"#1: Bob (10)\\r\\n#1: Ann (10)\\r\\n#3: Cid (5)\\r\\n#4: Dan (0)\\r\\n\"\n"
       "}\n");
   EXPECT_EQ(BoardJson(MakeBoard({})), "{\n  \"players\": [],\n  \"topTen\": \"\"\n}\n");
+}
+
+TEST_F(LeaderboardTest, WritesATimeNoCalendarDateHoldsAsNull) {
+  const std::string json = BoardJson(
+      MakeBoard(Lines("Ann 1 3 2650467743999999999\r\nBob 1 2 2650467744000000000\r\nCid 1 1 "
+                      "18446744073709551615\r\n")));
+  EXPECT_NE(json.find("\"name\": \"Ann\", \"level\": 1, \"score\": 3, \"lastAnswer\": "
+                      "\"9999-12-31T23:59:59Z\"}"),
+            std::string::npos);
+  EXPECT_NE(json.find("\"name\": \"Bob\", \"level\": 1, \"score\": 2, \"lastAnswer\": null}"),
+            std::string::npos);
+  EXPECT_NE(json.find("\"name\": \"Cid\", \"level\": 1, \"score\": 1, \"lastAnswer\": null}"),
+            std::string::npos);
 }
 
 TEST_F(LeaderboardTest, ProfileListsRanksOneToTenWithinItsBound) {
@@ -91,7 +104,10 @@ TEST_F(LeaderboardTest, WritesTheFilesItIsAskedFor) {
   } failures[] = {
       {{"leaderboard", "triviausers.txt", "--pdf", "x"},
        kExitUsage,
-       "quizlark-admin: leaderboard takes --html OUT and --json OUT, not '--pdf'\n"},
+       "quizlark-admin: unknown option '--pdf'\n"
+       "usage: quizlark-admin leaderboard FILE [--html OUT] [--json OUT] [--history FILE [--tz "
+       "ZONE] "
+       "[--at TIME]]\n"},
       {{"leaderboard", "triviausers.txt", "--html"}, kExitUsage, ""},
       {{"leaderboard", "missing.txt", "--html", "x.html"},
        kExitFile,
@@ -107,6 +123,27 @@ TEST_F(LeaderboardTest, WritesTheFilesItIsAskedFor) {
       EXPECT_EQ(failed.err, failure.err);
     }
   }
+}
+
+// With no output named, the board goes to the terminal as players list
+// shows it: names through the escape filter, so that a C1 control or a
+// bidirectional override in a name is seen and never acted on.
+TEST_F(LeaderboardTest, PrintsTheBoardOnTheTerminalWithNoOutputNamed) {
+  WriteFile("triviausers.txt",
+            "Ann 1 10 0\r\nEv\xC2\x9B"
+            "2Jil 1 5 0\r\nRi\xE2\x80\xAEght 2 3 0\r\nJos\x9B 1 1 0\r\n");
+  const ToolRun run = RunAdmin({"leaderboard", "triviausers.txt"});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out,
+            "rank  name          level       score  last answer\n"
+            "#1    Ann               1          10  never\n"
+            "#2    Ev\\x9b2Jil        1           5  never\n"
+            "#3    Ri\\u202eght       2           3  never\n"
+            "#4    Jos\xE2\x80\xBA              1           1  never\n"
+            "4 records\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(RunAdmin({"players", "triviausers.txt", "list"}).out, run.out);
+  EXPECT_FALSE(FileExists("triviausers.txt.new"));
 }
 
 TEST_F(LeaderboardTest, WritesOverNothingButItsOwnPagesAndDocuments) {

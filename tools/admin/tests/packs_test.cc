@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include "admin_fixture.h"
@@ -17,10 +18,7 @@ namespace admintest {
 namespace {
 
 using ::testing::HasSubstr;
-
-// The one warning a pack may carry: on a stock server's quota a long
-// question goes out in parts, which the headless host sends whole.
-constexpr char kInParts[] = "it will go out in parts";
+using ::testing::Not;
 
 std::vector<std::string> ShippedPacks() {
   std::vector<std::string> packs;
@@ -38,12 +36,10 @@ TEST(ShippedPacksTest, EveryPackChecksWithNoSkippedLineAndNoWarning) {
     SCOPED_TRACE(pack);
     std::ostringstream out, err;
     EXPECT_EQ(CheckQuestions(pack, out, err), kExitOk) << err.str();
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);)
-      if (line.find(": warning: ") != std::string::npos) {
-        EXPECT_THAT(line, HasSubstr(kInParts));
-      }
-    EXPECT_THAT(out.str(), HasSubstr("0 skipped, "));
+    // Long questions go out in parts on a stock server's quota, which the
+    // headless host sends whole: counted, never a warning.
+    EXPECT_THAT(out.str(), Not(HasSubstr(": warning: ")));
+    EXPECT_THAT(out.str(), HasSubstr("0 skipped, 0 warnings\n"));
   }
 }
 
@@ -71,10 +67,10 @@ TEST_F(PacksTest, NoQuestionRepeatsAcrossTheStarterFileAndThePacks) {
   int32_t total = 0, combined = 0;
   for (const std::string& file : files) {
     int32_t count = 0;
-    ASSERT_TRUE(CountLoadedQuestions(file, &count));
+    ASSERT_TRUE(CountLoadedQuestions(file, &count, std::cerr));
     total += count;
   }
-  ASSERT_TRUE(CountLoadedQuestions("all.txt", &combined));
+  ASSERT_TRUE(CountLoadedQuestions("all.txt", &combined, std::cerr));
   EXPECT_EQ(combined, total);
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "../../../tests/common/folder_holder.h"
 #include "admin_fixture.h"
 #include "exit_status.h"
 #include "players_command.h"
@@ -137,15 +138,18 @@ TEST_F(PlayersTest, RefusesBadRequestsAndLeavesTheFileAlone) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     const ToolRun run = Players(c.args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, c.err);
+    // What the plug-in reads differently comes first, as the file is read.
+    EXPECT_EQ(run.err, kUsersFindings + c.err);
   }
   for (const char* level : {"two", "-1", "2147483648", "", "1e3", "99999999999"}) {
     const ToolRun run = Players({"set-level", "Ann", level});
     EXPECT_EQ(run.status, kExitUsage) << level;
-    EXPECT_EQ(run.err,
-              std::string(
-                  "quizlark-admin: the level must be a whole number from 0 to 2147483647, not '") +
-                  level + "'\n");
+    EXPECT_EQ(
+        run.err,
+        kUsersFindings +
+            std::string(
+                "quizlark-admin: the level must be a whole number from 0 to 2147483647, not '") +
+            level + "'\n");
   }
   EXPECT_EQ(Players({"set-level", "Ann", "2147483647"}).status, kExitOk);
   WriteFile("triviausers.txt", kUsers);
@@ -175,7 +179,7 @@ TEST_F(PlayersTest, SaysWhatIsWrongWithTheCommandLine) {
 TEST_F(PlayersTest, NeverWritesOverAFileSavedAfterItWasRead) {
   std::ostringstream err;
   UsersFile file;
-  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, err));
+  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, nullptr, err));
   file.players[0].level = 2;
   // A host saves in between: same size, a later time.
   const std::string saved =
@@ -191,7 +195,7 @@ TEST_F(PlayersTest, NeverWritesOverAFileSavedAfterItWasRead) {
   EXPECT_FALSE(FileExists("triviausers.txt.bak.1"));
 
   // Read again, the change goes through.
-  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, err));
+  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, nullptr, err));
   file.players[0].level = 2;
   EXPECT_EQ(SaveUsersFile(file, kDefaultBackups, err), SaveResult::kSaved);
   EXPECT_EQ(ReadFile("triviausers.txt").substr(0, 29), "Ann 2 41 133000000000000000\r\n");
@@ -205,7 +209,7 @@ TEST_F(PlayersTest, ReadsTheFileAsThePluginsLoaderDoes) {
             "\r\n   \r\nAnn 1 40 5\r\n" + std::string(130, 'x') + " 1 2 3\r\nBob\r\n");
   std::ostringstream err;
   UsersFile file;
-  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, err));
+  ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, nullptr, err));
   std::vector<std::string> names;
   for (const PlayerLine& line : file.players) names.push_back(line.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Ann", "xxx", "Bob"}));
@@ -320,6 +324,84 @@ TEST_F(PlayersTest, RefusesToRewriteLinesThePluginReadsDifferently) {
               "Bob 2 5 0\r\n" + (c.written.empty() ? "" : c.written + "\r\n"));
     EXPECT_EQ(ReadFile("triviausers.txt.bak.1"), users);
   }
+}
+
+// A bot on the folder saves its own memory over the file after every
+// correct answer: a change is refused while one holds the folder, by any
+// path to it, and goes through once it is gone or when forced.
+TEST_F(PlayersTest, RefusesToChangeTheFileWhileABotHoldsItsFolder) {
+  ASSERT_EQ(symlink(directory_.path().c_str(), "alias"), 0);
+  FolderHolder bot(directory_.path());
+  ASSERT_TRUE(bot.took());
+  const std::vector<std::string> changes[] = {
+      {"triviausers.txt", "set-level", "Bob", "1"},
+      {"./triviausers.txt", "rename", "Bob", "Robert"},
+      {directory_.path() + "/triviausers.txt", "merge", "ann", "--yes"},
+      {"alias/triviausers.txt", "remove", "Bob", "--yes"},
+      {"triviausers.txt", "reset-scores", "--yes"},
+  };
+  for (const auto& args : changes) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    std::vector<std::string> all = {"players"};
+    all.insert(all.end(), args.begin(), args.end());
+    const ToolRun run = RunAdmin(all);
+    EXPECT_EQ(run.status, kExitBotRunning);
+    EXPECT_EQ(run.err, "quizlark-admin: a bot (process " + std::to_string(bot.pid()) +
+                           ") is running on " + args[0] +
+                           ": its next save would undo this change; stop it first (--force "
+                           "changes it anyway)\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile("triviausers.txt"), kUsers);
+    EXPECT_FALSE(FileExists("triviausers.txt.bak.1"));
+  }
+  // Looking changes nothing, and is not refused.
+  EXPECT_EQ(Players({"list"}).status, kExitOk);
+  const ToolRun forced = Players({"set-level", "Bob", "1", "--force"});
+  EXPECT_EQ(forced.status, kExitOk) << forced.err;
+  EXPECT_THAT(ReadFile("triviausers.txt"), HasSubstr("\r\nBob 1 35 0\r\n"));
+
+  // A killed bot leaves the folder free at once.
+  bot.Kill();
+  const ToolRun after = Players({"set-level", "Bob", "2"});
+  EXPECT_EQ(after.status, kExitOk) << after.err;
+  EXPECT_THAT(ReadFile("triviausers.txt"), HasSubstr("\r\nBob 2 35 0\r\n"));
+}
+
+// Answers the tool's question, noting whether a bot could have taken the
+// folder while it waited.
+class LockProbe : public std::streambuf {
+ public:
+  FolderLockResult seen = FolderLockResult::kLocked;
+  uint32_t holder = 0;
+
+ protected:
+  int_type underflow() override {
+    if (answered_) return traits_type::eof();
+    FolderLock lock;
+    seen = LockFolder("", &lock);
+    holder = lock.holderProcess;
+    ReleaseFolder(&lock);
+    answered_ = true;
+    setg(answer_, answer_, answer_ + 2);
+    return traits_type::to_int_type(answer_[0]);
+  }
+
+ private:
+  char answer_[2] = {'y', '\n'};
+  bool answered_ = false;
+};
+
+TEST_F(PlayersTest, HoldsTheFolderForTheChangeAndLetsItGoAfter) {
+  LockProbe probe;
+  std::istream in(&probe);
+  std::ostringstream out, err;
+  EXPECT_EQ(ManagePlayers({"triviausers.txt", "reset-scores"}, Options(), in, true, out, err),
+            kExitOk);
+  EXPECT_EQ(probe.seen, FolderLockResult::kHeldElsewhere);
+  EXPECT_EQ(probe.holder, uint32_t(getpid()));
+  FolderLock lock;
+  EXPECT_EQ(LockFolder("", &lock), FolderLockResult::kLocked);
+  ReleaseFolder(&lock);
 }
 
 }  // namespace

@@ -55,9 +55,10 @@ TEST_F(QuestionsReportTest, CountsEachQuestionAndListsItsEdges) {
             "\n"
             "Never asked yet (1):\n"
             "  line 2: New?\n");
-  const ToolRun json = RunAdmin({"questions-report", "h.jsonl", "--json"});
+  const ToolRun json = RunAdmin({"questions-report", "h.jsonl", "--json", "report.json"});
   EXPECT_EQ(json.status, kExitOk) << json.err;
-  EXPECT_THAT(json.out,
+  EXPECT_EQ(json.out, "Wrote report.json\n");
+  EXPECT_THAT(ReadFile("report.json"),
               ::testing::HasSubstr(
                   "{\"question\": \"Easy?\", \"answer\": \"e\", \"line\": 0, \"asked\": 3, "
                   "\"answered\": 3, \"medianMs\": 3000, \"hints\": 2, \"skipped\": 0, "
