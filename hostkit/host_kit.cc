@@ -120,10 +120,13 @@ int32_t IntoPlugin(Call call) {
 
 std::string DefaultPluginPath() { return QUIZLARK_PLUGIN_PATH; }
 
-bool Load(const std::string& path, uint32_t recordSize, bool realClock) {
+bool Load(const std::string& path, uint32_t recordSize, bool realClock, uint64_t virtualStart) {
   if (kit.library) Unload();
   PlatformReset();
-  if (realClock) PlatformUseRealClock();
+  if (realClock)
+    PlatformUseRealClock();
+  else if (virtualStart)
+    PlatformUseVirtualClock(virtualStart);
   kit.recording = Recording();
   kit.pendingPackets.clear();
   kit.library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -44,10 +44,11 @@ std::string DefaultPluginPath();
 
 // Loads the library and calls SetInterfaceInformation with a record of
 // `recordSize` bytes, on the virtual clock or the real one (chosen before
-// start-up, which stamps the time); false (with a message on stderr) when
-// that fails.
+// start-up, which stamps the time); the virtual clock starts at
+// `virtualStart` (100-ns units since 1601; 0: its default). False (with a
+// message on stderr) when that fails.
 bool Load(const std::string& path = DefaultPluginPath(), uint32_t recordSize = kLevel3RecordSize,
-          bool realClock = false);
+          bool realClock = false, uint64_t virtualStart = 0);
 void Unload();
 bool Loaded();
 

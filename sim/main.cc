@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   const bool realTime = options.script.empty() && options.speed == 0;
   const uint32_t seed = ChosenSeed(options);
   fakelibc::ResetRand(seed);  // the plug-in's chance
-  if (!hostkit::Load(ProgramDir() + "/quizlark.so", kLevel3RecordSize, realTime))
+  if (!hostkit::Load(ProgramDir() + "/quizlark.so", kLevel3RecordSize, realTime, options.start))
     return kExitFailed;
 
   Transcript transcript(UseColour(), hostkit::NowMs());

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include "bots.h"
 #include "server.h"
@@ -21,6 +22,8 @@ const char kUsage[] =
     "  --speed X        run the clock X times faster than real time\n"
     "  --script FILE    replay a scenario as fast as possible and print the transcript\n"
     "  --seed N         the same seed plays the same game (default: random; 1 with --script)\n"
+    "  --start DATE     the virtual clock starts at 00:00 UTC of DATE, YYYY-MM-DD\n"
+    "                   (with --script or --speed; default 2026-01-01)\n"
     "  --quota          apply a real server's flood budget to the plug-in's lines\n"
     "  --trace          show every packet between the server and the plug-in\n"
     "  --help           this text\n"
@@ -46,6 +49,19 @@ bool ReadWhole(const std::string& text, double low, double high, double* value) 
          ReadNumber(text, low, high, value);
 }
 
+// A date YYYY-MM-DD from 1970 to 9999 as the clock's units at its midnight UTC.
+bool ReadDate(const std::string& text, uint64_t* start) {
+  struct tm date = {};
+  const char* end = strptime(text.c_str(), "%Y-%m-%d", &date);
+  if (text.size() != 10 || !end || *end || date.tm_year < 70 || date.tm_year > 8099) return false;
+  const int month = date.tm_mon, day = date.tm_mday;
+  const time_t seconds = timegm(&date);
+  if (date.tm_mon != month || date.tm_mday != day) return false;  // 2026-02-30
+  constexpr uint64_t kUnixEpochAs1601Seconds = 11644473600ULL;
+  *start = (uint64_t(seconds) + kUnixEpochAs1601Seconds) * 10000000ULL;
+  return true;
+}
+
 constexpr size_t kShownArgument = 40;  // of a wrong argument, in its error
 
 // An argument as an error shows it: cut, and safe for the terminal.
@@ -62,7 +78,7 @@ bool IsFlag(const std::string& name) {
 
 bool TakesValue(const std::string& name) {
   for (const char* option :
-       {"--dir", "--script", "--account", "--player", "--bots", "--seed", "--speed"})
+       {"--dir", "--script", "--account", "--player", "--bots", "--seed", "--speed", "--start"})
     if (name == option) return true;
   return false;
 }
@@ -102,6 +118,11 @@ bool Apply(const std::string& name, const std::string& value, SimOptions* option
     }
     options->seeded = true;
     options->seed = uint32_t(number);
+  } else if (name == "--start") {
+    if (!ReadDate(value, &options->start)) {
+      *error = "--start takes a date such as 2026-01-05 (YYYY-MM-DD)";
+      return false;
+    }
   } else if (name == "--speed") {
     if (!ReadNumber(value, 0, kMaxSpeed, &number) || number <= 0) {
       *error = "--speed takes a number above 0 and at most 1000";
@@ -153,6 +174,10 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
   }
   if (!options->script.empty() && options->speed > 0) {
     *error = "--script runs as fast as it can; leave out --speed";
+    return false;
+  }
+  if (options->start && options->script.empty() && options->speed == 0) {
+    *error = "--start needs --script or --speed: the real clock cannot be moved";
     return false;
   }
   if (SameName(options->account, options->player)) {

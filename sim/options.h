@@ -15,7 +15,8 @@ struct SimOptions {
   int bots = 0;
   bool seeded = false;
   uint32_t seed = 0;
-  double speed = 0;  // times faster than real time on the virtual clock; 0: real time
+  double speed = 0;    // times faster than real time on the virtual clock; 0: real time
+  uint64_t start = 0;  // where the virtual clock starts, 100-ns units since 1601; 0: its default
   bool quota = false;
   bool trace = false;
   bool help = false;

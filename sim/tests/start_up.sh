@@ -96,4 +96,16 @@ expect 2 "--script needs a value that does not start with --" --script=--trace
 expect 2 "--dir needs a value" --dir
 expect 2 "--trace takes no value" --trace=yes
 grep -q '^Usage: quizlark-sim' "$tmp/err" || fail "a wrong command line without the usage"
+for date in 2026-02-29 2026-13-01 2026-5-04 1969-12-31 yesterday; do
+  expect 2 "--start takes a date such as 2026-01-05 (YYYY-MM-DD)" --start "$date" --script /dev/null
+done
+expect 2 "--start needs --script or --speed: the real clock cannot be moved" --start 2026-05-04
+
+# A leap day and the first day the clock knows start the replay on that day.
+printf '@0 Ann: hello\n' >"$tmp/hello.txt"
+for date in 2028-02-29 1970-01-01; do
+  XDG_DATA_HOME="$tmp/data" "$sim" --start "$date" --script "$tmp/hello.txt" --dir "$work" >"$tmp/out" 2>&1 ||
+    fail "--start $date: exit status $?"
+  grep -q '<Ann> hello' "$tmp/out" || fail "--start $date: the script did not play"
+done
 exit $failed
