@@ -15,10 +15,12 @@
 #include "data/player_database.h"
 #include "data_folder.h"
 #include "echo_tracker.h"
+#include "history_recorder.h"
 #include "line_parts.h"
 #include "outgoing_queue.h"
 #include "plugin_bridge.h"
 #include "resolver.h"
+#include "rfc3339.h"
 #include "terminal_input.h"
 
 namespace bncs {
@@ -51,6 +53,22 @@ timespec UsersFileTime() {
   return stat(kUsersFile, &users) == 0 ? users.st_mtim : timespec{};
 }
 
+WallTime NowWall() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return FromUnixSeconds(now.tv_sec) + WallTime(now.tv_nsec / 100);
+}
+
+HistoryTargets HistoryTargetsOf(const HostOptions& options) {
+  HistoryTargets targets;
+  if (!options.noHistory)
+    targets.history = options.history.empty() ? kHistoryFileName : options.history;
+  targets.boardHtml = options.boardHtml;
+  targets.boardJson = options.boardJson;
+  targets.boardEverySeconds = options.boardEverySeconds;
+  return targets;
+}
+
 class Host {
  public:
   Host(const HostOptions& options, const Credentials& credentials, const HostBounds& bounds,
@@ -63,7 +81,8 @@ class Host {
         stopFd_(stopFd),
         connection_(bounds.writeStallMs),
         queue_(options.quota, kQuotaMarginMs),
-        terminal_(STDIN_FILENO) {}
+        terminal_(STDIN_FILENO),
+        history_(HistoryTargetsOf(options), console) {}
 
   int Run(const std::string& pluginPath);
 
@@ -101,6 +120,8 @@ class Host {
   void Say(const std::string& line);
   void SendPacket(uint8_t id, const std::string& body);
   void DropWaitingLines();
+  // After each save of the users file, the history and the board follow.
+  void NoteSaves();
 
   const HostOptions& options_;
   const Credentials& credentials_;
@@ -119,6 +140,8 @@ class Host {
   const char* mode_ = kModeAtStart;  // as the typed /trivia commands set it
   timespec usersAtLoad_ = {};        // the users file's time once the plug-in had loaded it
   time_t lastSaveFailure_ = 0;
+  HistoryRecorder history_;
+  timespec usersSeen_ = {};  // the users file's time the history was last brought level with
 };
 
 int Host::Run(const std::string& pluginPath) {
@@ -238,14 +261,18 @@ LoginResult Host::LogIn() {
 
 bool Host::Load(const std::string& pluginPath) {
   PluginOutputs outputs;
-  outputs.chat = [this](const std::string& line) { Say(line); };
+  outputs.chat = [this](const std::string& line) {
+    history_.OnPluginLine(line, NowWall());
+    Say(line);
+  };
   outputs.packet = [this](uint8_t id, const std::string& body) { SendPacket(id, body); };
   outputs.console = [this](uint32_t colour, const std::string& message) {
     OnPluginConsole(colour, message);
   };
   outputs.periodic = [this] { Send(kNull, ""); };
   loaded_ = LoadPlugin(pluginPath, outputs);
-  usersAtLoad_ = UsersFileTime();
+  usersAtLoad_ = usersSeen_ = UsersFileTime();
+  if (loaded_) history_.Start(NowWall());
   if (!loaded_) console_.Error("cannot load the plug-in " + pluginPath);
   return loaded_;
 }
@@ -294,6 +321,16 @@ void Host::Wait(int64_t untilMs, int otherFd) {
   }
   if (watched[2].revents) OnTypedLines();
   if (loaded_) RunDueTimers();
+  if (loaded_) NoteSaves();
+}
+
+void Host::NoteSaves() {
+  const timespec users = UsersFileTime();
+  if (users.tv_sec != usersSeen_.tv_sec || users.tv_nsec != usersSeen_.tv_nsec) {
+    usersSeen_ = users;
+    history_.OnUsersSaved(NowWall());
+  }
+  history_.Tick(time(nullptr));
 }
 
 int64_t Host::SessionWakeMs() const {

@@ -13,7 +13,8 @@ const char kHostUsage[] =
     "                     [--dir DIR] [--starter-files] [--plugin PATH] [--password-file FILE]\n"
     "                     [--log FILE] [--log-max-size SIZE] [--allow-core-dumps]\n"
     "                     [--quota-lines N] [--quota-time SECONDS] [--quota-wrapline N]\n"
-    "                     [--quota-maxline N]\n"
+    "                     [--quota-maxline N] [--history FILE | --no-history]\n"
+    "                     [--board-html FILE] [--board-json FILE] [--board-every SECONDS]\n"
     "       quizlark-host --help | --version\n"
     "The password is read from --password-file or the QUIZLARK_PASSWORD variable.\n";
 
@@ -113,6 +114,16 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
       ok = line.Number(1, 256, &options->quota.wrapLength);
     else if (name == "--quota-maxline")
       ok = line.Number(1, 256, &options->quota.maxLine);
+    else if (name == "--history")
+      ok = line.Value(&options->history);
+    else if (name == "--no-history")
+      ok = line.NoValue() && (options->noHistory = true);
+    else if (name == "--board-html")
+      ok = line.Value(&options->boardHtml);
+    else if (name == "--board-json")
+      ok = line.Value(&options->boardJson);
+    else if (name == "--board-every")
+      ok = line.Number(1, 86400, &options->boardEverySeconds);
     else if (name == "--help")
       ok = line.NoValue() && (options->help = true);
     else if (name == "--version")
@@ -129,6 +140,10 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
   if (!line.error().empty() && error->empty()) *error = line.error();
   if (!error->empty()) return false;
   if (options->help || options->version) return true;
+  if (options->noHistory && !options->history.empty()) {
+    *error = "--history and --no-history exclude each other";
+    return false;
+  }
   if (server.empty() || options->account.empty() || options->channel.empty()) {
     *error = "--server, --account and --channel are required";
     return false;

@@ -27,6 +27,10 @@ struct HostOptions {
   std::string logFile;        // empty: no log
   uint64_t logMaxBytes = kDefaultLogMaxBytes;
   bool allowCoreDumps = false;
+  std::string history;  // empty: quizlark-history.jsonl in the folder
+  bool noHistory = false;
+  std::string boardHtml, boardJson;  // empty: not written
+  int boardEverySeconds = 60;
   FloodQuota quota;
   bool help = false;
   bool version = false;

@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   for (const std::string& warning : warnings) console.Warning(warning);
   const std::string pluginPath =
       options.pluginPath.empty() ? ProgramDir() + "/quizlark.so" : Absolute(options.pluginPath);
+  for (std::string* path : {&options.history, &options.boardHtml, &options.boardJson})
+    *path = Absolute(*path);
   // The plug-in reads and writes its three files in the working directory.
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     console.Error("cannot enter the directory " + options.directory + ": " + strerror(errno));

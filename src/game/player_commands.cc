@@ -7,6 +7,7 @@
 #include "data/config.h"
 #include "data/player_database.h"
 #include "data/text.h"
+#include "game/channel_lines.h"
 #include "game/game_state.h"
 #include "game/quiz_engine.h"
 #include "host/output.h"
@@ -66,7 +67,7 @@ bool AnswerQuery(const char* account, const char* command) {
   return false;
 }
 
-void AnnounceSkip() { Say("/me Question skipped! The answer was: %s", game.currentAnswer); }
+void AnnounceSkip() { Say("/me " QL_SKIPPED_TEXT "%s", game.currentAnswer); }
 
 void ModeratorCommand(const char* account, const char* command, bool skippedByVote) {
   if (EqualsIgnoreCase(command, "skip")) {

@@ -4,6 +4,7 @@
 #include "data/question_bank.h"
 #include "data/text.h"
 #include "game/answer_matching.h"
+#include "game/channel_lines.h"
 #include "game/game_state.h"
 #include "game/leaders.h"
 #include "host/output.h"
@@ -28,20 +29,20 @@ bool Ask() {
   CopyText(game.currentQuestion, sizeof game.currentQuestion, question->question);
   CopyText(game.currentAnswer, sizeof game.currentAnswer, question->answer);
   MakeHintMask(game.currentAnswer, game.hintMask);
-  SayTracked("Q: %s", game.currentQuestion);
+  SayTracked(QL_ASK_TEXT "%s", game.currentQuestion);
   return true;
 }
 
 void Hint() {
   RevealLetters(game.currentAnswer, game.hintMask);
-  SayTracked("Hint: %s", game.hintMask);
+  SayTracked(QL_HINT_TEXT "%s", game.hintMask);
 }
 
 // The time's-up step; false when a quiet phrase-triggered game stops here.
 bool TimesUp() {
   ResetStreaksAndVotes();
   ++game.idleCount;
-  SayTracked("Time's up! The answer was: %s", game.currentAnswer);
+  SayTracked(QL_TIMES_UP_TEXT "%s", game.currentAnswer);
   if (game.modeAuto && (game.idleCount > 2 || (game.idleCount > 1 && game.chatLines < 3))) {
     game.lastIdleStop = NowWallTime();
     StopTimer();

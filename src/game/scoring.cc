@@ -7,6 +7,7 @@
 #include "data/player_database.h"
 #include "data/random_generator.h"
 #include "data/text.h"
+#include "game/channel_lines.h"
 #include "game/leaders.h"
 #include "game/quiz_engine.h"
 #include "host/folder_claim.h"
@@ -99,7 +100,7 @@ void Announce(const char* account, const ScoreResult& result) {
   DisplayName(account, name);
   const uint32_t shownPoints = result.points + (result.bonus ? 1 : 0);
   char line[kChatBufferSize] = "";
-  AppendFormat(line, sizeof line, "/me %s, %s! The answer was: %s (Points: %d Score: %d",
+  AppendFormat(line, sizeof line, "/me %s, %s" QL_ANSWERED_TEXT "%s" QL_POINTS_TEXT "%d Score: %d",
                Praise(result), name, game.currentAnswer, int(shownPoints), int(result.newScore));
   if (result.streak > kStreakShown)
     AppendFormat(line, sizeof line, " Streak: %d", int(result.streak));

@@ -1,0 +1,153 @@
+#include "history_recorder.h"
+
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "data/player_database.h"
+#include "game_lines.h"
+#include "leaderboard.h"
+
+namespace bncs {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat file;
+  return stat(path.c_str(), &file) == 0;
+}
+
+HistoryEvent Event(EventKind kind, WallTime time) {
+  HistoryEvent event;
+  event.kind = kind;
+  event.time = time;
+  return event;
+}
+
+// The lines the operator tool wrote on `text`, one at a time.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  const std::string tool = "quizlark-admin: ";
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty())
+      lines.push_back(line.compare(0, tool.size(), tool) ? line : line.substr(tool.size()));
+  return lines;
+}
+
+}  // namespace
+
+void HistoryRecorder::Start(WallTime now) {
+  if (targets_.history.empty()) return;
+  begins_ = !Exists(targets_.history);
+  if (!begins_) {
+    HistoryReading reading;
+    std::string error;
+    const bool read = ReadHistory(
+        targets_.history,
+        [&](const HistoryEvent& event) {
+          if (IsScoreEvent(event.kind)) ApplyScoreEvent(event, &state_);
+        },
+        &reading, &error);
+    for (const std::string& warning : ReadingWarnings(targets_.history, reading))
+      console_.Warning("history: " + warning);
+    if (!read) {
+      unwritten_ = true;
+      console_.Warning("the history is not kept: " + error + "; the game goes on");
+      return;
+    }
+  }
+  RecordScores(now);
+}
+
+void HistoryRecorder::OnPluginLine(const std::string& line, WallTime now) {
+  if (targets_.history.empty()) return;
+  const GameLineParts parts = ReadGameLine(line);
+  if (parts.kind == GameLine::kAsked) {
+    question_.assign(1, Event(EventKind::kAsked, now));
+    question_[0].question = parts.text;
+    return;
+  }
+  // Lines of a question asked before the host started tell nothing whole.
+  if (parts.kind == GameLine::kOther || question_.empty()) return;
+  if (parts.kind == GameLine::kHint) {
+    question_.push_back(Event(EventKind::kHint, now));
+    question_.back().number = int64_t(question_.size()) - 1;
+    question_.back().hint = parts.text;
+    return;
+  }
+  const int64_t hints = int64_t(question_.size()) - 1;
+  question_[0].answer = parts.text;  // the ask does not show it; its end does
+  HistoryEvent end = Event(parts.kind == GameLine::kAnswered  ? EventKind::kAnswered
+                           : parts.kind == GameLine::kTimeout ? EventKind::kTimeout
+                                                              : EventKind::kSkipped,
+                           now);
+  end.hints = hints;
+  if (parts.kind == GameLine::kAnswered) {
+    end.player = parts.player;
+    end.points = parts.points;
+    end.ms = int64_t((now - question_[0].time) / (kUnitsPerSecond / 1000));
+  }
+  question_.push_back(end);
+  Append(question_, parts.kind == GameLine::kAnswered);
+  question_.clear();
+}
+
+void HistoryRecorder::OnUsersSaved(WallTime now) {
+  if (targets_.history.empty()) return;
+  RecordScores(now);
+}
+
+void HistoryRecorder::RecordScores(WallTime now) {
+  std::vector<FileScore> scores;
+  if (!ReadFileScores(kUsersFile, &scores)) return;  // none yet: nothing scored
+  std::vector<HistoryEvent> events = ScoreChanges(state_, scores, now, begins_);
+  if (events.empty()) return;
+  // Unwritten changes stay out of the state: the next save writes them.
+  if (Append(events, true))
+    for (const HistoryEvent& event : events) ApplyScoreEvent(event, &state_);
+  boardDue_ = true;
+  Tick(time(nullptr));
+}
+
+bool HistoryRecorder::Append(const std::vector<HistoryEvent>& events, bool sync) {
+  std::string error;
+  bool done = writer_.fd >= 0 || OpenHistory(targets_.history, &writer_, &error);
+  for (size_t at = 0; done && at < events.size(); ++at)
+    done = AppendEvent(&writer_, events[at], &error);
+  if (done && sync) done = SyncHistory(&writer_, &error);
+  if (done) {
+    begins_ = false;
+    if (unwritten_) console_.Info("the history " + targets_.history + " is kept again");
+    unwritten_ = false;
+    return true;
+  }
+  CloseHistory(&writer_);
+  if (!unwritten_) console_.Warning("the history is not kept: " + error + "; the game goes on");
+  unwritten_ = true;
+  return false;
+}
+
+void HistoryRecorder::Tick(time_t now) {
+  if (!boardDue_ || (targets_.boardHtml.empty() && targets_.boardJson.empty())) return;
+  if (lastBoard_ != 0 && now - lastBoard_ < targets_.boardEverySeconds) return;
+  PublishBoard(now);
+}
+
+void HistoryRecorder::PublishBoard(time_t now) {
+  boardDue_ = false;
+  lastBoard_ = now;
+  Options options;
+  options.html = targets_.boardHtml;
+  options.json = targets_.boardJson;
+  if (!targets_.history.empty() && !unwritten_) options.history = targets_.history;
+  std::ostringstream out, err;
+  const bool published = PublishLeaderboard(kUsersFile, options, out, err) == 0;
+  if (published && boardFailed_) console_.Info("the leader board is written again");
+  if (!published && !boardFailed_)
+    for (const std::string& line : Lines(err.str()))
+      console_.Warning("the leader board is not written: " + line);
+  boardFailed_ = !published;
+}
+
+}  // namespace bncs
