@@ -10175,8 +10175,6 @@ const char* const kCommonWords[] = {
     "specialty",
     "species",
     "species's",
-    "specification",
-    "specifications",
     "specimen",
     "spectacular",
     "spectrum",
