@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "data/player_database.h"
-#include "data/question_bank.h"
-#include "data/text.h"
-#include "game/game_state.h"
-#include "game/player_commands.h"
+#include "2_data/player_database.h"
+#include "2_data/question_bank.h"
+#include "2_data/text.h"
+#include "4_game/game_state.h"
+#include "4_game/player_commands.h"
 #include "input_sizes.h"
 #include "workspace.h"
 

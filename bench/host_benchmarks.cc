@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "data/player_database.h"
-#include "data/question_bank.h"
+#include "2_data/player_database.h"
+#include "2_data/question_bank.h"
 #include "host_kit.h"
 #include "input_sizes.h"
 #include "workspace.h"

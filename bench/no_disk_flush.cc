@@ -4,7 +4,7 @@
 // is measured on its own (BM_WriteUsersFileDurably).
 #include <stdio.h>
 
-#include "platform/windows_api.h"
+#include "1_platform/windows_api.h"
 
 extern "C" BOOL FlushFileBuffers(HANDLE) { return 1; }
 

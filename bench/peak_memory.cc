@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "data/question_bank.h"
+#include "2_data/question_bank.h"
 #include "workspace.h"
 
 int main(int argc, char** argv) {

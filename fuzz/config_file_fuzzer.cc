@@ -2,7 +2,7 @@
 // configured name keeps its bound.
 #include <string.h>
 
-#include "data/config.h"
+#include "2_data/config.h"
 #include "fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,19 +9,20 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "bnet_packets.h"
-#include "data/config.h"
-#include "data/player_database.h"
-#include "data/question_bank.h"
-#include "data/random_generator.h"
-#include "data/text.h"
-#include "game/dispatch.h"
-#include "game/game_state.h"
-#include "game/leaders.h"
-#include "host/host_record.h"
-#include "host/output.h"
-#include "host/quiz_timer.h"
-#include "platform/platform_control.h"
+#include "1_platform/platform_control.h"
+#include "2_data/config.h"
+#include "2_data/player_database.h"
+#include "2_data/question_bank.h"
+#include "2_data/random_generator.h"
+#include "2_data/text.h"
+#include "3_host/host_record.h"
+#include "3_host/output.h"
+#include "3_host/clocks.h"
+#include "4_game/game_timer.h"
+#include "4_game/dispatch.h"
+#include "4_game/game_state.h"
+#include "4_game/leaders.h"
+#include "bnet/chat_packets.h"
 
 namespace fuzz {
 

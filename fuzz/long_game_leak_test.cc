@@ -10,7 +10,7 @@
 #include <map>
 #include <random>
 
-#include "plugin_fixture.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <algorithm>
 #include <string>
 
-#include "bnet_packets.h"
+#include "4_game/dispatch.h"
+#include "4_game/game_state.h"
+#include "4_game/quiz_engine.h"
+#include "4_game/trivia_command.h"
+#include "5_entry/handler_object.h"
+#include "bnet/chat_packets.h"
 #include "fuzz_host.h"
-#include "game/dispatch.h"
-#include "game/game_state.h"
-#include "game/quiz_engine.h"
-#include "game/trivia_command.h"
-#include "host/handler_object.h"
 
 namespace {
 

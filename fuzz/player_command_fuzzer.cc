@@ -4,10 +4,10 @@
 // dispatch never passes a longer one.
 #include <string>
 
+#include "4_game/game_state.h"
+#include "4_game/player_commands.h"
+#include "4_game/trivia_command.h"
 #include "fuzz_host.h"
-#include "game/game_state.h"
-#include "game/player_commands.h"
-#include "game/trivia_command.h"
 
 namespace {
 

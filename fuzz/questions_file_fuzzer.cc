@@ -3,10 +3,10 @@
 // and tells its answer.
 #include <string.h>
 
-#include "data/question_bank.h"
+#include "2_data/question_bank.h"
+#include "4_game/dispatch.h"
+#include "4_game/trivia_command.h"
 #include "fuzz_host.h"
-#include "game/dispatch.h"
-#include "game/trivia_command.h"
 
 namespace {
 

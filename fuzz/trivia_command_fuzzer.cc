@@ -3,8 +3,8 @@
 // with one console line; any other text prints nothing.
 #include <string>
 
+#include "4_game/trivia_command.h"
 #include "fuzz_host.h"
-#include "game/trivia_command.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "data/player_database.h"
+#include "2_data/player_database.h"
 #include "fuzz_host.h"
 
 namespace {

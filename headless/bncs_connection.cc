@@ -26,7 +26,7 @@ Connection::Connection(int64_t writeStallMs)
 
 bool Connection::BeginConnect(const addrinfo& address) {
   Close();
-  parser_ = FrameParser();
+  parser_ = bnet::FrameParser();
   fd_ = socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                address.ai_protocol);
   if (fd_ < 0) return Fail(strerror(errno));
@@ -44,7 +44,7 @@ bool Connection::FinishConnect() {
   if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
   if (error != 0) return Fail(strerror(error));
   connecting_ = false;
-  const char protocol = char(kProtocolByte);
+  const char protocol = char(bnet::kProtocolByte);
   memcpy(unsent_.get(), &protocol, 1);
   unsentBytes_ = 1;
   lastWrittenMs_ = SteadyMs();
@@ -72,17 +72,17 @@ short Connection::events() const {
 
 bool Connection::Send(uint8_t id, const std::string& body) {
   if (fd_ < 0 || connecting_) return false;
-  const size_t length = kHeaderSize + body.size();
+  const size_t length = bnet::kHeaderSize + body.size();
   if (length > kMaxUnsent - unsentBytes_)
     return Fail("the server reads nothing: " + std::to_string(unsentBytes_) +
                 " bytes wait to be sent, and the host holds no more than " +
                 std::to_string(kMaxUnsent));
   if (unsentBytes_ == 0) lastWrittenMs_ = SteadyMs();
   char* at = unsent_.get() + unsentBytes_;
-  const char header[kHeaderSize] = {char(0xFF), char(id), char(length & 0xFF),
-                                    char(length >> 8 & 0xFF)};
-  memcpy(at, header, kHeaderSize);
-  memcpy(at + kHeaderSize, body.data(), body.size());
+  const char header[bnet::kHeaderSize] = {char(0xFF), char(id), char(length & 0xFF),
+                                          char(length >> 8 & 0xFF)};
+  memcpy(at, header, bnet::kHeaderSize);
+  memcpy(at + bnet::kHeaderSize, body.data(), body.size());
   unsentBytes_ += length;
   return Flush();
 }
@@ -128,14 +128,14 @@ bool Connection::ReadAvailable() {
   return true;
 }
 
-bool Connection::NextPacket(Packet* packet) {
+bool Connection::NextPacket(bnet::Packet* packet) {
   switch (parser_.Next(packet)) {
-    case FrameParser::Result::kPacket:
+    case bnet::FrameParser::Result::kPacket:
       return true;
-    case FrameParser::Result::kMalformed:
+    case bnet::FrameParser::Result::kMalformed:
       Fail("the server sent " + parser_.Fault());
       return false;
-    case FrameParser::Result::kNone:
+    case bnet::FrameParser::Result::kNone:
       return false;
   }
   return false;

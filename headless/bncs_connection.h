@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "bncs_packet.h"
+#include "bnet/wire.h"
 
 namespace bncs {
 
@@ -69,7 +69,7 @@ class Connection {
   bool ReadAvailable();
   // The next whole packet read so far; false when none is complete yet (or
   // the stream is broken: then closed, with error() naming the fault).
-  bool NextPacket(Packet* packet);
+  bool NextPacket(bnet::Packet* packet);
   // Bytes read of a packet not yet complete, as a time-out tells it.
   size_t partialBytes() const { return parser_.buffered(); }
 
@@ -77,7 +77,7 @@ class Connection {
   const int64_t writeStallMs_;
   int fd_ = -1;
   bool connecting_ = false;
-  FrameParser parser_;
+  bnet::FrameParser parser_;
   // One fixed buffer, wiped as it is written: no copy of a packet (a login
   // carries the password's hash) outlives its sending.
   std::unique_ptr<char[]> unsent_;

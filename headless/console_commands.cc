@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "data/player_database.h"
+#include "2_data/player_database.h"
 
 namespace bncs {
 

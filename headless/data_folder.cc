@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <fstream>
 
+#include "2_data/config.h"
+#include "2_data/folder_lock.h"
+#include "2_data/player_database.h"
+#include "2_data/question_bank.h"
+#include "2_data/text.h"
 #include "beside_program.h"
-#include "data/config.h"
-#include "data/folder_lock.h"
-#include "data/player_database.h"
-#include "data/question_bank.h"
-#include "data/text.h"
 #include "exit_status.h"
 #include "visible_text.h"
 

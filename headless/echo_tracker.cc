@@ -1,7 +1,7 @@
 #include "echo_tracker.h"
 
-#include "bnet_packets.h"
-#include "flood_rules.h"
+#include "bnet/chat_packets.h"
+#include "bnet/flood_rules.h"
 
 namespace bncs {
 
@@ -11,7 +11,7 @@ void EchoTracker::Expect(const std::string& line, const std::vector<std::string>
   // The command word and the one blank the plug-in put after it.
   followed.text = line.substr(line.find_first_of(" \t") + 1);
   for (const std::string& part : parts) {
-    const std::string echo = bnet::FoldBlanks(TextOf(part));
+    const std::string echo = bnet::FoldBlanks(bnet::TextOf(part));
     if (!echo.empty()) followed.echoes.push_back(echo);
   }
   if (followed.echoes.empty()) return;  // the server echoes nothing
@@ -20,7 +20,7 @@ void EchoTracker::Expect(const std::string& line, const std::vector<std::string>
 }
 
 void EchoTracker::Sent(const std::string& part, int64_t nowMs) {
-  if (bnet::FoldBlanks(TextOf(part)).empty()) return;  // nothing comes back
+  if (bnet::FoldBlanks(bnet::TextOf(part)).empty()) return;  // nothing comes back
   for (Followed& followed : followed_) {
     if (followed.sentAtMs.size() == followed.echoes.size()) continue;
     followed.sentAtMs.push_back(nowMs);

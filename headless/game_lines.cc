@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "game/channel_lines.h"
+#include "4_game/channel_lines.h"
 
 namespace bncs {
 

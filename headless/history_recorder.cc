@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "data/player_database.h"
+#include "2_data/player_database.h"
 #include "game_lines.h"
 #include "leaderboard.h"
 

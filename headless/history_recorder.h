@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/wall_time.h"
+#include "2_data/wall_time.h"
 #include "history_file.h"
 #include "host_console.h"
 #include "score_state.h"

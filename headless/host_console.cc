@@ -3,7 +3,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "host/console_colours.h"
+#include "3_host/console_colours.h"
+#include "3_host/output.h"
 #include "visible_text.h"
 
 namespace bncs {
@@ -59,7 +60,7 @@ bool Console::OpenLog(const std::string& path, uint64_t maxBytes, std::string* e
 }
 
 void Console::Plugin(uint32_t colour, const std::string& message) {
-  Write(stdout, PluginColour(colour), "[Quizlark] " + message);
+  Write(stdout, PluginColour(colour), kConsolePrefix + message);
 }
 
 void Console::Channel(const std::string& text) { Write(stdout, kPlain, text); }

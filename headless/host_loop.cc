@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "2_data/player_database.h"
 #include "bncs_connection.h"
-#include "bnet_packets.h"
+#include "bnet/chat_packets.h"
 #include "console_commands.h"
-#include "data/player_database.h"
 #include "data_folder.h"
 #include "echo_tracker.h"
 #include "history_recorder.h"
@@ -109,9 +109,9 @@ class Host {
   bool Send(uint8_t id, const std::string& body) { return connection_.Send(id, body); }
 
   void SendDueLines();
-  void OnServerPacket(const Packet& packet);
-  void OnChatEvent(const Packet& packet, const ChatEventFields& event);
-  void ShowChatEvent(const ChatEventFields& event);
+  void OnServerPacket(const bnet::Packet& packet);
+  void OnChatEvent(const bnet::Packet& packet, const bnet::ChatEventFields& event);
+  void ShowChatEvent(const bnet::ChatEventFields& event);
   void TellStalledEchoes();
   void OnTypedLines();
   void OnTyped(const std::string& line);
@@ -238,18 +238,19 @@ LoginResult Host::LogIn() {
   Login login(credentials_, NewClientToken(),
               [this](uint8_t id, const std::string& body) { return Send(id, body); });
   login.Start();
-  Packet packet;
+  bnet::Packet packet;
   for (;;) {
     while (!login.done() && connection_.NextPacket(&packet)) login.OnPacket(packet);
     const bool ended = login.done() && login.result().status != LoginStatus::kConnectionLost;
     if (stopped_ || ended) return login.result();
     LoginResult lost;
     if (!connection_.open()) {
-      lost.fault = connection_.error() + ", before the answer to " + PacketName(login.awaited());
+      lost.fault =
+          connection_.error() + ", before the answer to " + bnet::PacketName(login.awaited());
       return lost;
     }
     if (SteadyMs() >= deadline) {
-      lost.fault = "no answer to " + PacketName(login.awaited()) + " within the login's " +
+      lost.fault = "no answer to " + bnet::PacketName(login.awaited()) + " within the login's " +
                    Seconds(bounds_.loginMs);
       if (const size_t partial = connection_.partialBytes())
         lost.fault += " (" + std::to_string(partial) + " bytes of a packet came, not the rest)";
@@ -269,7 +270,7 @@ bool Host::Load(const std::string& pluginPath) {
   outputs.console = [this](uint32_t colour, const std::string& message) {
     OnPluginConsole(colour, message);
   };
-  outputs.periodic = [this] { Send(kNull, ""); };
+  outputs.periodic = [this] { Send(bnet::kNull, ""); };
   loaded_ = LoadPlugin(pluginPath, outputs);
   usersAtLoad_ = usersSeen_ = UsersFileTime();
   if (loaded_) history_.Start(NowWall());
@@ -285,7 +286,7 @@ bool Host::RunSession() {
   EnterChat([this](uint8_t id, const std::string& body) { return Send(id, body); },
             credentials_.account, options_.channel);
   while (!stopped_ && connection_.open()) {
-    Packet packet;
+    bnet::Packet packet;
     while (connection_.open() && connection_.NextPacket(&packet)) OnServerPacket(packet);
     SendDueLines();
     TellStalledEchoes();
@@ -343,11 +344,11 @@ int64_t Host::SessionWakeMs() const {
 void Host::SendDueLines() {
   std::string line;
   while (connection_.open() && queue_.Pop(SteadyMs(), &line)) {
-    Send(kChatCommand, PacketWriter().Text(line).body());
-    const LineKind kind = KindOf(line);
-    if (kind == LineKind::kEmote) echoes_.Sent(line, SteadyMs());
+    Send(bnet::kChatCommand, bnet::PacketWriter().Text(line).body());
+    const bnet::LineKind kind = bnet::KindOf(line);
+    if (kind == bnet::LineKind::kEmote) echoes_.Sent(line, SteadyMs());
     // The server does not echo talk: a chat client shows its own as sent.
-    if (kind == LineKind::kTalk) console_.Channel("<" + ownName_ + "> " + line);
+    if (kind == bnet::LineKind::kTalk) console_.Channel("<" + ownName_ + "> " + line);
   }
 }
 
@@ -359,10 +360,10 @@ void Host::TellStalledEchoes() {
                      "game waits for it; a player's .skip moves the game on.");
 }
 
-void Host::OnServerPacket(const Packet& packet) {
-  if (packet.id == kPing) Send(kPing, packet.body);
-  ChatEventFields event;
-  if (packet.id == kChatEvent && ReadChatEvent(packet.body, &event))
+void Host::OnServerPacket(const bnet::Packet& packet) {
+  if (packet.id == bnet::kPing) Send(bnet::kPing, packet.body);
+  bnet::ChatEventFields event;
+  if (packet.id == bnet::kChatEvent && bnet::ReadChatEvent(packet.body, &event))
     OnChatEvent(packet, event);
   else
     PassPacket(packet);
@@ -370,7 +371,7 @@ void Host::OnServerPacket(const Packet& packet) {
 
 // The echoes of the host's own emotes reach the plug-in as one event each,
 // with the text the plug-in sent; everything else as it came.
-void Host::OnChatEvent(const Packet& packet, const ChatEventFields& event) {
+void Host::OnChatEvent(const bnet::Packet& packet, const bnet::ChatEventFields& event) {
   if (event.type == bnet::kChannel) ownName_ = event.user;
   ShowChatEvent(event);
   std::string whole;
@@ -378,12 +379,12 @@ void Host::OnChatEvent(const Packet& packet, const ChatEventFields& event) {
                                      ? echoes_.OnEcho(event.text, &whole)
                                      : EchoTracker::Echo::kNotFollowed;
   if (echo == EchoTracker::Echo::kWhole)
-    PassPacket({packet.id, ChatEventWithText(packet.body, event, whole)});
+    PassPacket({packet.id, bnet::ChatEventWithText(packet.body, event, whole)});
   else if (echo == EchoTracker::Echo::kNotFollowed)
     PassPacket(packet);
 }
 
-void Host::ShowChatEvent(const ChatEventFields& event) {
+void Host::ShowChatEvent(const bnet::ChatEventFields& event) {
   switch (event.type) {
     case bnet::kInfo:
     case bnet::kError:
@@ -478,16 +479,16 @@ void Host::Say(const std::string& line) {
   if (parts.size() > 1)
     console_.Info("the server's flood quota cannot carry this line in one; it goes out in " +
                   std::to_string(parts.size()) + " parts: " + line);
-  else if (NeedsParts(line, options_.quota))
+  else if (bnet::NeedsParts(line, options_.quota))
     console_.Warning("the server will refuse this command, which cannot be sent in parts: " + line);
-  if (KindOf(line) == LineKind::kEmote) echoes_.Expect(line, parts);
+  if (bnet::KindOf(line) == bnet::LineKind::kEmote) echoes_.Expect(line, parts);
   for (const std::string& part : parts) queue_.Push(part);
 }
 
 // The plug-in's profile writes stay far below the limit; should one not, it
 // is not worth the connection.
 void Host::SendPacket(uint8_t id, const std::string& body) {
-  if (kHeaderSize + body.size() <= kServerPacketLimit)
+  if (bnet::kHeaderSize + body.size() <= bnet::kServerPacketLimit)
     Send(id, body);
   else
     console_.Warning("packet " + std::to_string(id) + " of " + std::to_string(body.size()) +

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "flood_rules.h"
+#include "bnet/flood_rules.h"
 
 namespace bncs {
 
@@ -31,7 +31,7 @@ struct HostOptions {
   bool noHistory = false;
   std::string boardHtml, boardJson;  // empty: not written
   int boardEverySeconds = 60;
-  FloodQuota quota;
+  bnet::FloodQuota quota;
   bool help = false;
   bool version = false;
 };

@@ -1,15 +1,17 @@
 #include "line_parts.h"
 
-#include "bnet_packets.h"
+#include "bnet/chat_packets.h"
 
 namespace bncs {
 
 namespace {
 
-bool Passes(const std::string& line, const FloodQuota& quota) { return !NeedsParts(line, quota); }
+bool Passes(const std::string& line, const bnet::FloodQuota& quota) {
+  return !bnet::NeedsParts(line, quota);
+}
 
 // The longest text behind `prefix` that passes; 0 when none does.
-size_t LongestText(const std::string& prefix, const FloodQuota& quota) {
+size_t LongestText(const std::string& prefix, const bnet::FloodQuota& quota) {
   size_t length = 0;
   while (Passes(prefix + std::string(length + 1, 'x'), quota)) ++length;
   return length;
@@ -17,9 +19,9 @@ size_t LongestText(const std::string& prefix, const FloodQuota& quota) {
 
 }  // namespace
 
-std::vector<std::string> SplitIntoParts(const std::string& line, const FloodQuota& quota) {
-  if (Passes(line, quota) || KindOf(line) == LineKind::kCommand) return {line};
-  const size_t start = TextStart(line);
+std::vector<std::string> SplitIntoParts(const std::string& line, const bnet::FloodQuota& quota) {
+  if (Passes(line, quota) || bnet::KindOf(line) == bnet::LineKind::kCommand) return {line};
+  const size_t start = bnet::TextStart(line);
   const std::string prefix = line.substr(0, start);
   const size_t longest = LongestText(prefix, quota);
   if (longest == 0) return {line};

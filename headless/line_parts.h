@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "flood_rules.h"
+#include "bnet/flood_rules.h"
 
 namespace bncs {
 
 // The line itself when it passes whole, or when it is a command that has no
 // text to cut; otherwise its parts, in order.
-std::vector<std::string> SplitIntoParts(const std::string& line, const FloodQuota& quota);
+std::vector<std::string> SplitIntoParts(const std::string& line, const bnet::FloodQuota& quota);
 
 }  // namespace bncs

@@ -40,10 +40,10 @@ Login::Login(const Credentials& credentials, uint32_t clientToken, PacketSender 
     : credentials_(credentials), clientToken_(clientToken), send_(std::move(send)) {}
 
 void Login::Start() {
-  PacketWriter authInfo;
+  bnet::PacketWriter authInfo;
   authInfo.Word(0).Word(kPlatform).Word(kProduct).Word(kVersionByte).Word(kLanguage);
   authInfo.Word(0).Word(0).Word(kEnglishUs).Word(kEnglishUs).Text("USA").Text("United States");
-  Request(kAuthInfo, authInfo.body());
+  Request(bnet::kAuthInfo, authInfo.body());
 }
 
 void Login::Request(uint8_t id, const std::string& body) {
@@ -51,30 +51,31 @@ void Login::Request(uint8_t id, const std::string& body) {
   if (!send_(id, body)) End(LoginStatus::kConnectionLost);
 }
 
-bool Login::OnPacket(const Packet& packet) {
+bool Login::OnPacket(const bnet::Packet& packet) {
   if (done_) return false;
-  if (packet.id == kPing) return send_(kPing, packet.body) || End(LoginStatus::kConnectionLost);
+  if (packet.id == bnet::kPing)
+    return send_(bnet::kPing, packet.body) || End(LoginStatus::kConnectionLost);
   if (packet.id != awaited_) return true;
   switch (awaited_) {
-    case kAuthInfo:
+    case bnet::kAuthInfo:
       OnAuthInfo(packet);
       break;
-    case kAuthCheck:
+    case bnet::kAuthCheck:
       OnAuthCheck(packet);
       break;
-    case kCreateAccount2:
+    case bnet::kCreateAccount2:
       OnCreateAccount(packet);
       break;
-    case kLogonResponse2:
+    case bnet::kLogonResponse2:
       OnLogon(packet);
       break;
   }
   return !done_;
 }
 
-void Login::OnAuthInfo(const Packet& answer) {
+void Login::OnAuthInfo(const bnet::Packet& answer) {
   uint32_t logonType = 0;
-  PacketReader reader(answer.body);
+  bnet::PacketReader reader(answer.body);
   if (!Holds(answer, 2 * kWord, "its logon type and server token")) return;
   reader.Word(&logonType);
   reader.Word(&serverToken_);
@@ -82,12 +83,12 @@ void Login::OnAuthInfo(const Packet& answer) {
     End(LoginStatus::kClientRefused, logonType);
     return;
   }
-  PacketWriter authCheck;
+  bnet::PacketWriter authCheck;
   authCheck.Word(clientToken_).Word(0).Word(0).Word(0).Word(0).Text("").Text("");
-  Request(kAuthCheck, authCheck.body());
+  Request(bnet::kAuthCheck, authCheck.body());
 }
 
-void Login::OnAuthCheck(const Packet& answer) {
+void Login::OnAuthCheck(const bnet::Packet& answer) {
   uint32_t result = 0;
   if (!ReadResult(answer, &result)) return;
   if (result != 0) {
@@ -96,14 +97,14 @@ void Login::OnAuthCheck(const Packet& answer) {
     SendLogon();
   } else {
     // The one packet that carries the hash itself: its copy is wiped once queued.
-    PacketWriter create(sizeof(Digest) + credentials_.account.size() + 1);
+    bnet::PacketWriter create(sizeof(bnet::Digest) + credentials_.account.size() + 1);
     create.Hash(*credentials_.passwordHash).Text(credentials_.account);
-    Request(kCreateAccount2, create.body());
+    Request(bnet::kCreateAccount2, create.body());
     create.Wipe();
   }
 }
 
-void Login::OnCreateAccount(const Packet& answer) {
+void Login::OnCreateAccount(const bnet::Packet& answer) {
   uint32_t result = 0;
   if (!ReadResult(answer, &result)) return;
   if (result == kCreated || result == kAccountExists)
@@ -112,7 +113,7 @@ void Login::OnCreateAccount(const Packet& answer) {
     End(LoginStatus::kCreateRefused, result);
 }
 
-void Login::OnLogon(const Packet& answer) {
+void Login::OnLogon(const bnet::Packet& answer) {
   uint32_t result = 0;
   if (!ReadResult(answer, &result)) return;
   switch (result) {
@@ -133,23 +134,23 @@ void Login::OnLogon(const Packet& answer) {
 }
 
 void Login::SendLogon() {
-  Digest proof = LogonProof(clientToken_, serverToken_, *credentials_.passwordHash);
-  PacketWriter logon;
+  bnet::Digest proof = bnet::LogonProof(clientToken_, serverToken_, *credentials_.passwordHash);
+  bnet::PacketWriter logon;
   logon.Word(clientToken_).Word(serverToken_).Hash(proof).Text(credentials_.account);
-  Request(kLogonResponse2, logon.body());
+  Request(bnet::kLogonResponse2, logon.body());
   explicit_bzero(proof.data(), proof.size());
   logon.Wipe();
 }
 
-bool Login::ReadResult(const Packet& answer, uint32_t* result) {
-  PacketReader reader(answer.body);
+bool Login::ReadResult(const bnet::Packet& answer, uint32_t* result) {
+  bnet::PacketReader reader(answer.body);
   return Holds(answer, kWord, "its result") && reader.Word(result);
 }
 
-bool Login::Holds(const Packet& answer, size_t bytes, const char* fields) {
+bool Login::Holds(const bnet::Packet& answer, size_t bytes, const char* fields) {
   if (answer.body.size() >= bytes) return true;
   const size_t held = answer.body.size();
-  result_.fault = "the server's answer " + PacketName(answer.id) + " holds " +
+  result_.fault = "the server's answer " + bnet::PacketName(answer.id) + " holds " +
                   std::to_string(held) + (held == 1 ? " byte" : " bytes") + ", too short for " +
                   fields + " (" + std::to_string(bytes) + " bytes)";
   return End(LoginStatus::kBadReply);
@@ -163,8 +164,8 @@ bool Login::End(LoginStatus status, uint32_t code) {
 }
 
 bool EnterChat(const PacketSender& send, const std::string& account, const std::string& channel) {
-  return send(kEnterChat, PacketWriter().Text(account).Text("").body()) &&
-         send(kJoinChannel, PacketWriter().Word(0).Text(channel).body());
+  return send(bnet::kEnterChat, bnet::PacketWriter().Text(account).Text("").body()) &&
+         send(bnet::kJoinChannel, bnet::PacketWriter().Word(0).Text(channel).body());
 }
 
 std::string DescribeFailure(const LoginResult& result, const Credentials& credentials) {

@@ -10,15 +10,16 @@
 #include <functional>
 #include <string>
 
-#include "bncs_packet.h"
-#include "xsha1.h"
+#include "bnet/wire.h"
+#include "bnet/xsha1.h"
 
 namespace bncs {
 
 struct Credentials {
   std::string account;
-  const Digest* passwordHash = nullptr;  // the owner keeps it; the password itself is not kept
-  bool create = false;                   // create the account first when it does not exist
+  const bnet::Digest* passwordHash =
+      nullptr;          // the owner keeps it; the password itself is not kept
+  bool create = false;  // create the account first when it does not exist
 };
 
 enum class LoginStatus {
@@ -51,7 +52,7 @@ class Login {
   // A packet from the server: the awaited answer takes the login a step on,
   // a ping is answered, anything else is left alone. False once the login
   // has ended; result() says how.
-  bool OnPacket(const Packet& packet);
+  bool OnPacket(const bnet::Packet& packet);
 
   bool done() const { return done_; }
   const LoginResult& result() const { return result_; }
@@ -59,16 +60,16 @@ class Login {
   uint8_t awaited() const { return awaited_; }
 
  private:
-  void OnAuthInfo(const Packet& answer);
-  void OnAuthCheck(const Packet& answer);
-  void OnCreateAccount(const Packet& answer);
-  void OnLogon(const Packet& answer);
+  void OnAuthInfo(const bnet::Packet& answer);
+  void OnAuthCheck(const bnet::Packet& answer);
+  void OnCreateAccount(const bnet::Packet& answer);
+  void OnLogon(const bnet::Packet& answer);
   void Request(uint8_t id, const std::string& body);
   void SendLogon();
   // Whether `answer` holds `bytes` bytes for `fields`; when not, the login
   // ends with a fault that says so.
-  bool Holds(const Packet& answer, size_t bytes, const char* fields);
-  bool ReadResult(const Packet& answer, uint32_t* result);
+  bool Holds(const bnet::Packet& answer, size_t bytes, const char* fields);
+  bool ReadResult(const bnet::Packet& answer, uint32_t* result);
   bool End(LoginStatus status, uint32_t code = 0);
 
   const Credentials& credentials_;

@@ -2,19 +2,19 @@
 
 namespace bncs {
 
-OutgoingQueue::OutgoingQueue(const FloodQuota& quota, int64_t marginMs)
+OutgoingQueue::OutgoingQueue(const bnet::FloodQuota& quota, int64_t marginMs)
     : quota_(quota), spanMs_(int64_t(quota.windowSeconds) * 1000 + marginMs) {}
 
 void OutgoingQueue::Push(const std::string& line) { waiting_.push_back(line); }
 
 std::optional<int64_t> OutgoingQueue::NextDueMs(int64_t nowMs) const {
   if (waiting_.empty()) return std::nullopt;
-  return DueMs(LineCost(waiting_.front(), quota_), nowMs);
+  return DueMs(bnet::LineCost(waiting_.front(), quota_), nowMs);
 }
 
 bool OutgoingQueue::Pop(int64_t nowMs, std::string* line) {
   if (waiting_.empty()) return false;
-  const int cost = LineCost(waiting_.front(), quota_);
+  const int cost = bnet::LineCost(waiting_.front(), quota_);
   if (DueMs(cost, nowMs) > nowMs) return false;
   while (!spent_.empty() && spent_.front().atMs + spanMs_ <= nowMs) spent_.pop_front();
   spent_.push_back({nowMs, cost});

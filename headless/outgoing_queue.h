@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "flood_rules.h"
+#include "bnet/flood_rules.h"
 
 namespace bncs {
 
@@ -22,7 +22,7 @@ class OutgoingQueue {
 
   // `marginMs` lengthens the window the host counts by: a line reaches the
   // server later than it was sent, and the server's seconds are whole.
-  OutgoingQueue(const FloodQuota& quota, int64_t marginMs);
+  OutgoingQueue(const bnet::FloodQuota& quota, int64_t marginMs);
 
   // False when `count` more lines would not fit beside those waiting.
   bool HasRoom(size_t count) const { return waiting_.size() + count <= kMaxWaiting; }
@@ -47,7 +47,7 @@ class OutgoingQueue {
 
   int64_t DueMs(int cost, int64_t nowMs) const;
 
-  FloodQuota quota_;
+  bnet::FloodQuota quota_;
   int64_t spanMs_;
   std::deque<std::string> waiting_;
   std::deque<Spent> spent_;  // oldest first

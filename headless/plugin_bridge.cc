@@ -1,62 +1,36 @@
 #include "plugin_bridge.h"
 
-#include "host_kit.h"
-#include "platform/platform_control.h"
+#include "1_platform/platform_control.h"
+#include "loader/plugin_loader.h"
 
 namespace bncs {
 
-namespace {
-
-PluginOutputs outputs;
-
-// Hands on what the plug-in did during the call that just returned. Chat
-// lines went out through the observer as they were sent.
-void HandOn() {
-  hostkit::Recording& recording = hostkit::Recorded();
-  for (const hostkit::ConsoleLine& line : recording.console)
-    outputs.console(line.colour, line.message);
-  for (const hostkit::SentPacket& packet : recording.packets)
-    outputs.packet(uint8_t(packet.id), packet.body);
-  for (int call = 0; call < recording.periodicCalls; ++call) outputs.periodic();
-  hostkit::ClearRecording();
-}
-
-}  // namespace
-
-bool LoadPlugin(const std::string& path, PluginOutputs pluginOutputs) {
-  outputs = std::move(pluginOutputs);
-  hostkit::SetChatObserver(outputs.chat);
+bool LoadPlugin(const std::string& path, PluginOutputs outputs) {
+  loader::HostHandlers handlers;
+  handlers.chat = std::move(outputs.chat);
+  handlers.packet = [packet = std::move(outputs.packet)](uint32_t id, const std::string& body) {
+    packet(uint8_t(id), body);
+  };
+  handlers.console = [console = std::move(outputs.console)](uint32_t colour,
+                                                            const std::string& line) {
+    console(colour, loader::ConsoleMessage(line));
+  };
+  handlers.periodic = std::move(outputs.periodic);
   // Real time from before start-up, which stamps the clock of the leader announcements.
-  if (!hostkit::Load(path, kLevel3RecordSize, true)) return false;
-  HandOn();
-  return true;
+  return loader::Load(path, std::move(handlers), kLevel3RecordSize, true);
 }
 
-void UnloadPlugin() {
-  hostkit::Unload();
-  hostkit::SetChatObserver(nullptr);
+void UnloadPlugin() { loader::Unload(); }
+
+void PassPacket(const bnet::Packet& packet) {
+  loader::Packet(0, packet.id, packet.body.data(), uint32_t(packet.body.size()));
 }
 
-void PassPacket(const Packet& packet) {
-  hostkit::Packet(packet.id, packet.body);
-  HandOn();
-}
+bool PassCommand(const std::string& text) { return loader::Command(text) != 0; }
 
-bool PassCommand(const std::string& text) {
-  const bool taken = hostkit::Command(text) != 0;
-  HandOn();
-  return taken;
-}
+void TellConnectionLost() { loader::State(0, 0); }
 
-void TellConnectionLost() {
-  hostkit::State(0, 0);
-  HandOn();
-}
-
-void RunDueTimers() {
-  hostkit::RunDueTimers();
-  HandOn();
-}
+void RunDueTimers() { PlatformRunDueTimers(); }
 
 std::optional<int64_t> MsUntilNextTimer() {
   int64_t dueMs = 0;

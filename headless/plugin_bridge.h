@@ -1,7 +1,6 @@
-// The plug-in, loaded through the host kit exactly as a chat client loads it,
-// and wired to the session: every call into it ends by handing on what it
-// sent and printed meanwhile, and the kit's recording is emptied each time
-// so that a long run does not grow it.
+// The plug-in, loaded exactly as a chat client loads it, and wired to the
+// session: what it sends and prints is handed on as it happens, and nothing
+// is kept, so a long run does not grow.
 #pragma once
 
 #include <stdint.h>
@@ -10,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "bncs_packet.h"
+#include "bnet/wire.h"
 
 namespace bncs {
 
@@ -26,7 +25,7 @@ struct PluginOutputs {
 bool LoadPlugin(const std::string& path, PluginOutputs outputs);
 void UnloadPlugin();
 
-void PassPacket(const Packet& packet);
+void PassPacket(const bnet::Packet& packet);
 // True when the plug-in took the command (text without its '/').
 bool PassCommand(const std::string& text);
 // The connection is gone: the plug-in stops its timer until chat is entered again.

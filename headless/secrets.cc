@@ -24,11 +24,11 @@ constexpr size_t kPasswordBuffer = kMaxPasswordLength + 2;
 
 // The page the hash lives in, with a warning when it cannot be locked
 // (then it is kept all the same).
-Digest* HashPage(std::vector<std::string>* warnings) {
+bnet::Digest* HashPage(std::vector<std::string>* warnings) {
   const size_t page = size_t(sysconf(_SC_PAGESIZE));
   void* memory = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) {
-    static Digest unlocked;
+    static bnet::Digest unlocked;
     warnings->push_back(std::string("cannot keep the password's hash in locked memory: ") +
                         strerror(errno));
     return &unlocked;
@@ -37,7 +37,7 @@ Digest* HashPage(std::vector<std::string>* warnings) {
   if (mlock(memory, page) != 0)
     warnings->push_back(std::string("cannot lock the password's hash in memory (") +
                         strerror(errno) + "): it may be written to swap");
-  return new (memory) Digest();
+  return new (memory) bnet::Digest();
 }
 
 // Takes every QUIZLARK_PASSWORD out of the environment and wipes its bytes,
@@ -95,8 +95,8 @@ bool ReadVariable(char* password, std::string* error) {
 
 // The hash of the first `length` characters, kept; null with `error` set
 // for a password too short or too long.
-const Digest* KeepHash(const char* password, size_t length, const std::string& passwordFile,
-                       std::vector<std::string>* warnings, std::string* error) {
+const bnet::Digest* KeepHash(const char* password, size_t length, const std::string& passwordFile,
+                             std::vector<std::string>* warnings, std::string* error) {
   if (length == 0) {
     *error = passwordFile.empty()
                  ? std::string("the password is empty: ") + kPasswordVariable + " is set to nothing"
@@ -107,8 +107,8 @@ const Digest* KeepHash(const char* password, size_t length, const std::string& p
     *error = "the password is longer than " + std::to_string(kMaxPasswordLength) + " characters";
     return nullptr;
   }
-  Digest* hash = HashPage(warnings);
-  *hash = PasswordHash(std::string_view(password, length));
+  bnet::Digest* hash = HashPage(warnings);
+  *hash = bnet::PasswordHash(std::string_view(password, length));
   return hash;
 }
 
@@ -123,13 +123,13 @@ bool ForbidCoreDumps(std::string* error) {
   return true;
 }
 
-const Digest* ReadPassword(const std::string& passwordFile, std::vector<std::string>* warnings,
-                           std::string* error) {
+const bnet::Digest* ReadPassword(const std::string& passwordFile,
+                                 std::vector<std::string>* warnings, std::string* error) {
   char password[kPasswordBuffer] = {};
   const bool read = passwordFile.empty() ? ReadVariable(password, error)
                                          : ReadFirstLine(passwordFile, password, warnings, error);
   RemoveVariable();
-  const Digest* hash =
+  const bnet::Digest* hash =
       read ? KeepHash(password, strcspn(password, "\r\n"), passwordFile, warnings, error) : nullptr;
   explicit_bzero(password, sizeof password);
   return hash;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "xsha1.h"
+#include "bnet/xsha1.h"
 
 namespace bncs {
 
@@ -30,7 +30,7 @@ bool ForbidCoreDumps(std::string* error);
 // The variable leaves the environment either way. `warnings` tell of a
 // file that others than its owner can read, or of a hash that cannot be
 // locked in memory.
-const Digest* ReadPassword(const std::string& passwordFile, std::vector<std::string>* warnings,
-                           std::string* error);
+const bnet::Digest* ReadPassword(const std::string& passwordFile,
+                                 std::vector<std::string>* warnings, std::string* error);
 
 }  // namespace bncs

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/wall_time.h"
+#include "2_data/wall_time.h"
 
 constexpr int kHistoryVersion = 1;
 constexpr size_t kHistoryLineMax = 4096;  // a longer line is not an event

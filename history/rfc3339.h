@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "data/wall_time.h"
+#include "2_data/wall_time.h"
 
 constexpr int64_t kSecondsPerDay = 86400;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "data/piece_reader.h"
-#include "data/player_database.h"
+#include "2_data/piece_reader.h"
+#include "2_data/player_database.h"
 #include "rfc3339.h"
 
 std::string PlayerKey(const std::string& name) {

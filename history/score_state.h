@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/wall_time.h"
+#include "2_data/wall_time.h"
 #include "history_file.h"
 
 // The name as the plug-in compares it: ASCII letters folded to lower case.

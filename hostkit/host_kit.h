@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_abi.h"
+#include "3_host/host_abi.h"
 
 namespace hostkit {
 

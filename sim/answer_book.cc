@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "bnet_packets.h"
+#include "bnet/chat_packets.h"
 
 void AnswerBook::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

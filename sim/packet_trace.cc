@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "bnet_packets.h"
+#include "bnet/chat_packets.h"
 
 namespace {
 

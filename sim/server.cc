@@ -2,14 +2,13 @@
 
 #include <string.h>
 
+#include "bnet/server_notices.h"
 #include "data_folder.h"
 #include "packet_trace.h"
 #include "text.h"
 
 namespace {
 
-constexpr char kNotLoggedOn[] = "That user is not logged on.";
-constexpr char kInvalidCommand[] = "That is not a valid command. Type /help or /? for more info.";
 constexpr char kNameSymbols[] = "-_.[]()`#*@";
 
 }  // namespace
@@ -34,7 +33,7 @@ Server::~Server() { hostkit::SetChatObserver(nullptr); }
 void Server::Connect() {
   connected_ = true;
   ++connection_;
-  quota_ = bncs::FloodMeter(bncs::FloodQuota(), kServerName);
+  quota_ = bnet::FloodMeter(bnet::FloodQuota(), kServerName);
   transcript_.Show(Shown::kPresence,
                    "== " + Account() + " entered chat and the channel " + kChannelName);
   Send(bnet::kEnterChat, bnet::EnterChat(Account(), Account()));
@@ -127,7 +126,7 @@ void Server::Settle() {
   if (disconnectDue_) {
     disconnectDue_ = false;
     Disconnect("flooding: the quota total reached " +
-               std::to_string(bncs::FloodQuota().disconnectAt));
+               std::to_string(bnet::FloodQuota().disconnectAt));
   }
 }
 
@@ -144,7 +143,7 @@ void Server::OnPluginLine(const std::string& line) {
 
 void Server::AccountLine(const std::string& line) {
   if (settings_.quota) {
-    const bncs::FloodMeter::Verdict verdict = quota_.Charge(line, hostkit::NowMs() / 1000);
+    const bnet::FloodMeter::Verdict verdict = quota_.Charge(line, hostkit::NowMs() / 1000);
     if (!verdict.passed) {
       transcript_.Show(Shown::kServer, "refused, over the flood quota (total " +
                                            std::to_string(quota_.Total()) + "): " + line);
@@ -153,15 +152,15 @@ void Server::AccountLine(const std::string& line) {
       return;
     }
   }
-  switch (bncs::KindOf(line)) {
-    case bncs::LineKind::kEmote:
-      return AccountEmote(bnet::FoldBlanks(bncs::TextOf(line)));
-    case bncs::LineKind::kWhisper:
+  switch (bnet::KindOf(line)) {
+    case bnet::LineKind::kEmote:
+      return AccountEmote(bnet::FoldBlanks(bnet::TextOf(line)));
+    case bnet::LineKind::kWhisper:
       return AccountWhisper(line);
-    case bncs::LineKind::kCommand:
+    case bnet::LineKind::kCommand:
       transcript_.Show(Shown::kServer, "not a valid command: " + line);
-      return SendChatEvent(bnet::kError, "", kInvalidCommand);
-    case bncs::LineKind::kTalk:
+      return SendChatEvent(bnet::kError, "", bnet::kUnknownCommand);
+    case bnet::LineKind::kTalk:
       // The channel hears plain talk; the sender gets no echo of it.
       transcript_.Show(Shown::kTalk, "<" + Account() + "> " + line);
       if (watcher_) watcher_(Account(), line);
@@ -178,13 +177,13 @@ void Server::AccountEmote(const std::string& folded) {
 
 // "/w NAME text": only NAME sees it; the sender is told whom it reached.
 void Server::AccountWhisper(const std::string& line) {
-  const std::string name = bncs::WhisperName(line);
-  const std::string text = bnet::FoldBlanks(bncs::TextOf(line));
+  const std::string name = bnet::WhisperName(line);
+  const std::string text = bnet::FoldBlanks(bnet::TextOf(line));
   if (text.empty()) return;
   const int at = FindRecipient(name);
   if (at < 0) {
     transcript_.Show(Shown::kServer, "whisper to " + name + " not delivered: not logged on");
-    SendChatEvent(bnet::kError, "", kNotLoggedOn);
+    SendChatEvent(bnet::kError, "", bnet::kNotLoggedOn);
     return;
   }
   transcript_.Show(Shown::kWhisper, "<" + Account() + " -> " + users_[at] + "> " + text);
@@ -200,7 +199,7 @@ void Server::OnPluginPacket(const hostkit::SentPacket& packet) {
     return;
   }
   bnet::ProfileWrite profile;
-  if (packet.id != bnet::kWriteProfile) {
+  if (packet.id != bnet::kWriteUserData) {
     transcript_.Show(Shown::kServer, "ignored packet " + PacketId(packet.id));
   } else if (!bnet::DecodeProfileWrite(packet.body, &profile)) {
     transcript_.Show(Shown::kServer, "refused a malformed profile write of " +

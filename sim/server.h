@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "bnet_packets.h"
-#include "flood_rules.h"
+#include "bnet/chat_packets.h"
+#include "bnet/flood_rules.h"
 #include "host_kit.h"
 #include "scheduler.h"
 #include "transcript.h"
@@ -90,7 +90,7 @@ class Server {
   bool connected_ = false;
   uint64_t connection_ = 0;  // counts log-ons: a ping belongs to one
   uint32_t pings_ = 0;
-  bncs::FloodMeter quota_{bncs::FloodQuota(), kServerName};
+  bnet::FloodMeter quota_{bnet::FloodQuota(), kServerName};
   bool disconnectDue_ = false;
   size_t consoleShown_ = 0;
   size_t packetsHandled_ = 0;

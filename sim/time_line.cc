@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "1_platform/platform_control.h"
 #include "host_kit.h"
-#include "platform/platform_control.h"
 
 TimeLine::TimeLine(Scheduler& scheduler, Server& server) : scheduler_(scheduler), server_(server) {}
 

@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "host/console_colours.h"
+#include "3_host/console_colours.h"
 #include "host_kit.h"
 
 namespace {

@@ -16,10 +16,11 @@
 #include <random>
 #include <vector>
 
-#include "bncs_packet.h"
-#include "bnet_packets.h"
-#include "flood_rules.h"
-#include "xsha1.h"
+#include "bnet/chat_packets.h"
+#include "bnet/flood_rules.h"
+#include "bnet/server_notices.h"
+#include "bnet/wire.h"
+#include "bnet/xsha1.h"
 
 namespace bncs {
 
@@ -39,8 +40,6 @@ constexpr uint32_t kNoAccount = 1;
 constexpr uint32_t kBadPassword = 2;
 constexpr uint32_t kLocked = 6;
 
-constexpr char kNotLoggedOn[] = "That user is not logged on.";
-constexpr char kNotACommand[] = "That is not a valid command.";
 constexpr char kMotdInfo[] = "Welcome to the Quizlark test server (loopback only).";
 constexpr char kMotdTalk[] = "This server is for tests.";
 constexpr char kServerName[] = "Quizlark test server";
@@ -84,25 +83,25 @@ uint32_t RandomWord() {
 
 struct Account {
   std::string name;
-  Digest passwordHash;
+  bnet::Digest passwordHash;
   bool locked = false;
   std::map<std::string, std::string> profile;
 };
 
 struct Client {
   Client(int socket, const ServerSettings& settings)
-      : fd(socket), parser(kServerPacketLimit), flood(settings.quota, kServerName) {}
+      : fd(socket), parser(bnet::kServerPacketLimit), flood(settings.quota, kServerName) {}
 
   int fd;
   bool greeted = false;  // the protocol byte has come
-  FrameParser parser;
+  bnet::FrameParser parser;
   bool sawAuthInfo = false;
   uint32_t serverToken = 0;
   Account* account = nullptr;  // set at logon
   std::string name;            // the login name as typed
   bool inChat = false;
   std::string channel;  // empty until joined
-  FloodMeter flood;
+  bnet::FloodMeter flood;
   uint32_t pingCookie = 0;
   int64_t nextPingMs = 0;  // 0: no pings yet
   bool closing = false;
@@ -122,7 +121,7 @@ class Server {
  private:
   void Accept();
   void Read(Client& client);
-  void Handle(Client& client, const Packet& packet);
+  void Handle(Client& client, const bnet::Packet& packet);
   // False once the control input has ended.
   bool ReadControl(int controlFd);
   void OnControl(const std::string& line);
@@ -131,13 +130,13 @@ class Server {
 
   void OnAuthInfo(Client& client);
   void OnAuthCheck(Client& client);
-  void OnCreateAccount(Client& client, const Packet& packet);
-  void OnLogon(Client& client, const Packet& packet);
+  void OnCreateAccount(Client& client, const bnet::Packet& packet);
+  void OnLogon(Client& client, const bnet::Packet& packet);
   void OnEnterChat(Client& client);
-  void OnJoinChannel(Client& client, const Packet& packet);
-  void OnChatCommand(Client& client, const Packet& packet);
-  void OnWriteUserData(Client& client, const Packet& packet);
-  void OnPing(Client& client, const Packet& packet);
+  void OnJoinChannel(Client& client, const bnet::Packet& packet);
+  void OnChatCommand(Client& client, const bnet::Packet& packet);
+  void OnWriteUserData(Client& client, const bnet::Packet& packet);
+  void OnPing(Client& client, const bnet::Packet& packet);
 
   void Emote(Client& client, const std::string& text);
   void Whisper(Client& client, const std::string& line);
@@ -252,45 +251,45 @@ void Server::Read(Client& client) {
   }
   size_t skip = 0;
   if (!client.greeted) {
-    if (chunk[0] != char(kProtocolByte)) return Close(client, "not the game protocol");
+    if (chunk[0] != char(bnet::kProtocolByte)) return Close(client, "not the game protocol");
     client.greeted = true;
     skip = 1;
   }
   client.parser.Append(chunk + skip, size_t(n) - skip);
-  Packet packet;
+  bnet::Packet packet;
   for (;;) {
-    const FrameParser::Result result = client.parser.Next(&packet);
-    if (result == FrameParser::Result::kNone || client.closing) return;
-    if (result == FrameParser::Result::kMalformed)
+    const bnet::FrameParser::Result result = client.parser.Next(&packet);
+    if (result == bnet::FrameParser::Result::kNone || client.closing) return;
+    if (result == bnet::FrameParser::Result::kMalformed)
       return Close(client, "malformed or oversized packet");
     Handle(client, packet);
   }
 }
 
-void Server::Handle(Client& client, const Packet& packet) {
+void Server::Handle(Client& client, const bnet::Packet& packet) {
   switch (packet.id) {
-    case kNull:
+    case bnet::kNull:
       return log_("null " + Who(client));
-    case kPing:
+    case bnet::kPing:
       return OnPing(client, packet);
-    case kAuthInfo:
+    case bnet::kAuthInfo:
       return OnAuthInfo(client);
-    case kAuthCheck:
+    case bnet::kAuthCheck:
       return OnAuthCheck(client);
-    case kCreateAccount2:
+    case bnet::kCreateAccount2:
       return OnCreateAccount(client, packet);
-    case kLogonResponse2:
+    case bnet::kLogonResponse2:
       return OnLogon(client, packet);
   }
   if (!client.account) return Close(client, "packet before logon");
   switch (packet.id) {
-    case kEnterChat:
+    case bnet::kEnterChat:
       return OnEnterChat(client);
-    case kJoinChannel:
+    case bnet::kJoinChannel:
       return OnJoinChannel(client, packet);
-    case kChatCommand:
+    case bnet::kChatCommand:
       return OnChatCommand(client, packet);
-    case kWriteUserData:
+    case bnet::kWriteUserData:
       return OnWriteUserData(client, packet);
   }
 }
@@ -316,7 +315,7 @@ void Server::SendDuePings(int64_t nowMs) {
     if (client->closing || client->nextPingMs == 0 || client->nextPingMs > nowMs) continue;
     client->pingCookie = RandomWord();
     client->nextPingMs = nowMs + int64_t(settings_.latencySeconds) * 1000;
-    Send(*client, kPing, bnet::Ping(client->pingCookie));
+    Send(*client, bnet::kPing, bnet::Ping(client->pingCookie));
   }
 }
 
@@ -335,18 +334,18 @@ void Server::OnAuthInfo(Client& client) {
   client.nextPingMs = SteadyMs();  // the first ping goes out with the answer
   SendDuePings(client.nextPingMs);
   // Logon type, token, UDP value and the file time of a version check nobody runs.
-  PacketWriter reply;
+  bnet::PacketWriter reply;
   reply.Word(kBrokenSha1Logon).Word(client.serverToken).Word(0).Word(0).Word(0);
   reply.Text("ver-IX86-1.mpq").Text("A=1 B=2 C=3 4 A=A+S B=B-C C=C^A A=A^B");
-  Answer(client, kAuthInfo, reply.body());
+  Answer(client, bnet::kAuthInfo, reply.body());
 }
 
 void Server::OnAuthCheck(Client& client) {
-  Answer(client, kAuthCheck, PacketWriter().Word(0).Text("").body());
+  Answer(client, bnet::kAuthCheck, bnet::PacketWriter().Word(0).Text("").body());
 }
 
-void Server::OnCreateAccount(Client& client, const Packet& packet) {
-  PacketReader reader(packet.body);
+void Server::OnCreateAccount(Client& client, const bnet::Packet& packet) {
+  bnet::PacketReader reader(packet.body);
   Account account;
   if (!reader.Hash(&account.passwordHash) || !reader.Text(&account.name))
     return Close(client, "bad 0x3D");
@@ -362,13 +361,13 @@ void Server::OnCreateAccount(Client& client, const Packet& packet) {
     log_("created " + account.name);
     accounts_[Lower(account.name)] = std::move(account);
   }
-  Answer(client, kCreateAccount2, PacketWriter().Word(status).Text("").body());
+  Answer(client, bnet::kCreateAccount2, bnet::PacketWriter().Word(status).Text("").body());
 }
 
-void Server::OnLogon(Client& client, const Packet& packet) {
-  PacketReader reader(packet.body);
+void Server::OnLogon(Client& client, const bnet::Packet& packet) {
+  bnet::PacketReader reader(packet.body);
   uint32_t clientToken = 0, serverToken = 0;
-  Digest proof;
+  bnet::Digest proof;
   std::string name;
   if (!client.sawAuthInfo || !reader.Word(&clientToken) || !reader.Word(&serverToken) ||
       !reader.Hash(&proof) || !reader.Text(&name))
@@ -379,7 +378,8 @@ void Server::OnLogon(Client& client, const Packet& packet) {
     status = kNoAccount;
   } else if (found->second.locked) {
     status = kLocked;
-  } else if (LogonProof(clientToken, client.serverToken, found->second.passwordHash) != proof) {
+  } else if (bnet::LogonProof(clientToken, client.serverToken, found->second.passwordHash) !=
+             proof) {
     status = kBadPassword;
   } else {
     client.account = &found->second;
@@ -387,16 +387,16 @@ void Server::OnLogon(Client& client, const Packet& packet) {
   }
   log_(status == kLogonOk ? "login " + name
                           : "login refused " + Escaped(name) + " code " + std::to_string(status));
-  Answer(client, kLogonResponse2, PacketWriter().Word(status).Text("").body());
+  Answer(client, bnet::kLogonResponse2, bnet::PacketWriter().Word(status).Text("").body());
 }
 
 void Server::OnEnterChat(Client& client) {
   client.inChat = true;
-  Send(client, kEnterChat, bnet::EnterChat(client.name, client.name));
+  Send(client, bnet::kEnterChat, bnet::EnterChat(client.name, client.name));
 }
 
-void Server::OnJoinChannel(Client& client, const Packet& packet) {
-  PacketReader reader(packet.body);
+void Server::OnJoinChannel(Client& client, const bnet::Packet& packet) {
+  bnet::PacketReader reader(packet.body);
   uint32_t flags = 0;
   std::string channel;
   if (!client.inChat || !reader.Word(&flags) || !reader.Text(&channel) || channel.empty()) return;
@@ -417,7 +417,8 @@ void Server::Misbehave(Client& client) {
   if (settings_.misbehaviour == Misbehaviour::kDeaf) {
     client.deaf = true;
     log_("deaf to " + client.name);
-    for (int ping = 0; ping < kDeafPings; ++ping) Send(client, kPing, bnet::Ping(RandomWord()));
+    for (int ping = 0; ping < kDeafPings; ++ping)
+      Send(client, bnet::kPing, bnet::Ping(RandomWord()));
   } else if (settings_.misbehaviour == Misbehaviour::kFlood) {
     client.flooded = true;
     log_("flooding " + client.name);
@@ -434,28 +435,28 @@ void Server::Flood(Client& client) {
 }
 
 // Whole seconds stamp the charges, as the real server stamps them.
-void Server::OnChatCommand(Client& client, const Packet& packet) {
-  PacketReader reader(packet.body);
+void Server::OnChatCommand(Client& client, const bnet::Packet& packet) {
+  bnet::PacketReader reader(packet.body);
   std::string text;
   if (!reader.Text(&text) || client.channel.empty() || text.empty()) return;
-  const FloodMeter::Verdict verdict = client.flood.Charge(text, SteadyMs() / 1000);
+  const bnet::FloodMeter::Verdict verdict = client.flood.Charge(text, SteadyMs() / 1000);
   for (const std::string& notice : verdict.notices) SendEvent(client, bnet::kError, "", notice);
   if (verdict.disconnect) return Close(client, "flooding");
   if (!verdict.passed) return log_("refused " + client.name + ": " + Escaped(text));
-  switch (KindOf(text)) {
-    case LineKind::kTalk:
+  switch (bnet::KindOf(text)) {
+    case bnet::LineKind::kTalk:
       return Talk(client, text);
-    case LineKind::kEmote:
-      return Emote(client, bnet::FoldBlanks(TextOf(text)));
-    case LineKind::kWhisper:
+    case bnet::LineKind::kEmote:
+      return Emote(client, bnet::FoldBlanks(bnet::TextOf(text)));
+    case bnet::LineKind::kWhisper:
       return Whisper(client, text);
-    case LineKind::kCommand:
-      return SendEvent(client, bnet::kError, "", kNotACommand);
+    case bnet::LineKind::kCommand:
+      return SendEvent(client, bnet::kError, "", bnet::kUnknownCommand);
   }
 }
 
-void Server::OnWriteUserData(Client& client, const Packet& packet) {
-  PacketReader reader(packet.body);
+void Server::OnWriteUserData(Client& client, const bnet::Packet& packet) {
+  bnet::PacketReader reader(packet.body);
   uint32_t accounts = 0, keys = 0;
   // Every name takes at least its terminator: counts beyond the body are lies.
   if (!reader.Word(&accounts) || !reader.Word(&keys) || accounts > packet.body.size() ||
@@ -475,8 +476,8 @@ void Server::OnWriteUserData(Client& client, const Packet& packet) {
   }
 }
 
-void Server::OnPing(Client& client, const Packet& packet) {
-  PacketReader reader(packet.body);
+void Server::OnPing(Client& client, const bnet::Packet& packet) {
+  bnet::PacketReader reader(packet.body);
   uint32_t cookie = 0;
   const bool right = reader.Word(&cookie) && cookie == client.pingCookie;
   log_("pong " + Who(client) + (right ? " ok" : " wrong"));
@@ -491,10 +492,10 @@ void Server::Emote(Client& client, const std::string& text) {
 
 // "/w NAME text": the name is the word after the command, the text folded.
 void Server::Whisper(Client& client, const std::string& line) {
-  const std::string message = bnet::FoldBlanks(TextOf(line));
+  const std::string message = bnet::FoldBlanks(bnet::TextOf(line));
   if (message.empty()) return;
-  Client* recipient = FindClient(WhisperName(line));
-  if (!recipient) return SendEvent(client, bnet::kError, "", kNotLoggedOn);
+  Client* recipient = FindClient(bnet::WhisperName(line));
+  if (!recipient) return SendEvent(client, bnet::kError, "", bnet::kNotLoggedOn);
   log_("whisper " + client.name + " to " + recipient->name + ": " + Escaped(message));
   SendEvent(client, bnet::kWhisperSent, recipient->name, message);
   SendEvent(*recipient, bnet::kWhisper, client.name, message);
@@ -507,13 +508,13 @@ void Server::Talk(Client& client, const std::string& text) {
 }
 
 void Server::Send(Client& client, uint8_t id, const std::string& body) {
-  SendBytes(client, Frame(id, body));
+  SendBytes(client, bnet::Frame(id, body));
 }
 
 void Server::Answer(Client& client, uint8_t id, const std::string& body) {
   const auto chosen = settings_.replies.find(id);
   if (chosen == settings_.replies.end()) return Send(client, id, body);
-  log_("answered " + PacketName(id) + " with " + std::to_string(chosen->second.size()) +
+  log_("answered " + bnet::PacketName(id) + " with " + std::to_string(chosen->second.size()) +
        " chosen bytes");
   SendBytes(client, chosen->second);
 }
@@ -530,7 +531,7 @@ void Server::SendBytes(Client& client, const std::string& packet) {
 
 void Server::SendEvent(Client& to, uint32_t type, const std::string& user,
                        const std::string& text) {
-  Send(to, kChatEvent, bnet::ChatEvent(type, user, text));
+  Send(to, bnet::kChatEvent, bnet::ChatEvent(type, user, text));
 }
 
 void Server::ToChannel(const Client& from, bool includingSender, uint32_t type,

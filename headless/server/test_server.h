@@ -20,7 +20,7 @@
 #include <map>
 #include <string>
 
-#include "flood_rules.h"
+#include "bnet/flood_rules.h"
 
 namespace bncs {
 
@@ -34,7 +34,7 @@ enum class Misbehaviour {
 struct ServerSettings {
   uint16_t port = 0;         // 0: any free port, reported in the first line
   int latencySeconds = 600;  // between pings
-  FloodQuota quota;
+  bnet::FloodQuota quota;
   // Raw bytes, header included, sent instead of the answer to a packet id.
   std::map<uint8_t, std::string> replies;
   Misbehaviour misbehaviour = Misbehaviour::kNone;

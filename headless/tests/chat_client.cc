@@ -5,7 +5,8 @@
 
 #include <chrono>
 
-#include "bncs_packet.h"
+#include "bnet/chat_packets.h"
+#include "bnet/wire.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bncs::LoginResult ChatClient::LogIn(uint16_t port, const std::string& account,
   while (connected && connection_.connecting())
     connected = WaitOn(connection_, deadline) && connection_.FinishConnect();
   if (!connected) return {};
-  const bncs::Digest hash = bncs::PasswordHash(password);
+  const bnet::Digest hash = bnet::PasswordHash(password);
   return WaitForLogin({account, &hash, create});
 }
 
@@ -50,7 +51,7 @@ bncs::LoginResult ChatClient::WaitForLogin(const bncs::Credentials& credentials)
                     [this](uint8_t id, const std::string& body) { return Send(id, body); });
   login.Start();
   const int64_t deadline = DeadlineMs();
-  bncs::Packet packet;
+  bnet::Packet packet;
   while (!login.done() && connection_.open()) {
     if (connection_.NextPacket(&packet)) {
       login.OnPacket(packet);
@@ -70,15 +71,15 @@ bool ChatClient::Join(const std::string& channel) {
 }
 
 bool ChatClient::Say(const std::string& line) {
-  return connection_.Send(bncs::kChatCommand, bncs::PacketWriter().Text(line).body());
+  return connection_.Send(bnet::kChatCommand, bnet::PacketWriter().Text(line).body());
 }
 
 void ChatClient::ReadAvailable() {
   if (!connection_.Flush() || !connection_.ReadAvailable()) return;
-  bncs::Packet packet;
+  bnet::Packet packet;
   while (connection_.NextPacket(&packet)) {
-    bncs::ChatEventFields event;
-    if (packet.id == bncs::kChatEvent && bncs::ReadChatEvent(packet.body, &event))
+    bnet::ChatEventFields event;
+    if (packet.id == bnet::kChatEvent && bnet::ReadChatEvent(packet.body, &event))
       events_.push_back(event);
     else
       packets_.push_back(packet);
@@ -87,7 +88,7 @@ void ChatClient::ReadAvailable() {
 
 std::vector<std::string> ChatClient::TextsFrom(uint32_t type, const std::string& user) const {
   std::vector<std::string> texts;
-  for (const bncs::ChatEventFields& event : events_)
+  for (const bnet::ChatEventFields& event : events_)
     if (event.type == type && event.user == user) texts.push_back(event.text);
   return texts;
 }

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "bncs_connection.h"
-#include "bncs_packet.h"
+#include "bnet/chat_packets.h"
+#include "bnet/wire.h"
 #include "login.h"
 
 class ChatClient {
@@ -26,8 +27,8 @@ class ChatClient {
   // Reads what has arrived; chat events are kept, everything else in packets().
   void ReadAvailable();
 
-  const std::vector<bncs::ChatEventFields>& events() const { return events_; }
-  const std::vector<bncs::Packet>& packets() const { return packets_; }
+  const std::vector<bnet::ChatEventFields>& events() const { return events_; }
+  const std::vector<bnet::Packet>& packets() const { return packets_; }
   // Events of `type` from `user`.
   std::vector<std::string> TextsFrom(uint32_t type, const std::string& user) const;
 
@@ -38,6 +39,6 @@ class ChatClient {
 
   bncs::Connection connection_;
   std::string account_;
-  std::vector<bncs::ChatEventFields> events_;
-  std::vector<bncs::Packet> packets_;
+  std::vector<bnet::ChatEventFields> events_;
+  std::vector<bnet::Packet> packets_;
 };

@@ -57,13 +57,13 @@ TEST(ConnectionTest, AServerThatReadsNothingIsDroppedWhenThePacketWouldPassTheBo
   const std::string body(1000, 'x');
   size_t waitingBefore = 0;
   int sent = 0;
-  while (connection.Send(bncs::kChatCommand, body) && sent < 10000) {
+  while (connection.Send(bnet::kChatCommand, body) && sent < 10000) {
     waitingBefore = connection.unsent();
     ++sent;
   }
   ASSERT_LT(sent, 10000) << "the socket took everything";
   EXPECT_FALSE(connection.open());
-  EXPECT_GT(waitingBefore + bncs::kHeaderSize + body.size(), bncs::Connection::kMaxUnsent);
+  EXPECT_GT(waitingBefore + bnet::kHeaderSize + body.size(), bncs::Connection::kMaxUnsent);
   EXPECT_LE(waitingBefore, bncs::Connection::kMaxUnsent);
   EXPECT_EQ(connection.error(), "the server reads nothing: " + std::to_string(waitingBefore) +
                                     " bytes wait to be sent, and the host holds no more than " +

@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "bnet_packets.h"
+#include "bnet/chat_packets.h"
 #include "exit_status.h"
 #include "live_test.h"
 

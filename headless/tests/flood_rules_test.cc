@@ -1,26 +1,26 @@
 // The flood rule on both sides: what the server charges for a line, when it
 // refuses and disconnects, how the host cuts a line that can never pass, and
 // the host's queue that never lets the server refuse one.
-#include "flood_rules.h"
+#include "bnet/flood_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "bnet_packets.h"
+#include "bnet/chat_packets.h"
 #include "line_parts.h"
 #include "outgoing_queue.h"
 
 namespace {
 
-using bncs::FloodMeter;
 using bncs::OutgoingQueue;
+using bnet::FloodMeter;
 
 constexpr int64_t kMarginMs = 1000;
-const bncs::FloodQuota kStock;
+const bnet::FloodQuota kStock;
 constexpr char kServer[] = "Test Realm";
 const std::string kCommandsNotice =
-    std::string(bncs::kCommandsTooQuicklyBefore) + kServer + bncs::kCommandsTooQuicklyAfter;
+    std::string(bnet::kCommandsTooQuicklyBefore) + kServer + bnet::kCommandsTooQuicklyAfter;
 
 std::string Talk(size_t length) { return std::string(length, 't'); }
 std::string Emote(size_t textLength) { return "/me " + std::string(textLength, 'e'); }
@@ -50,33 +50,33 @@ TEST(FloodRulesTest, ChargesAreOnePerStartedFortyCharactersAndAnEmotePaysTwice) 
       {"/mess", {1}},  // not "/m": another command
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(bncs::ChargesOf(c.line, kStock), c.charges) << c.line;
+    EXPECT_EQ(bnet::ChargesOf(c.line, kStock), c.charges) << c.line;
     int sum = 0;
     for (int charge : c.charges) sum += charge;
-    EXPECT_EQ(bncs::LineCost(c.line, kStock), sum) << c.line;
+    EXPECT_EQ(bnet::LineCost(c.line, kStock), sum) << c.line;
   }
 }
 
 TEST(FloodRulesTest, LinesAreReadAsTheServerReadsThem) {
   struct Case {
     std::string line;
-    bncs::LineKind kind;
+    bnet::LineKind kind;
     std::string text;
     std::string whisperName;
   } cases[] = {
-      {"hello there", bncs::LineKind::kTalk, "hello there", ""},
-      {"/me  waves  twice", bncs::LineKind::kEmote, "waves  twice", ""},
-      {"/Me waves", bncs::LineKind::kEmote, "waves", ""},
-      {"/memo x", bncs::LineKind::kCommand, "", ""},
-      {"/w Bob  Your score", bncs::LineKind::kWhisper, "Your score", "Bob"},
-      {"/msg\tAnn hi", bncs::LineKind::kWhisper, "hi", "Ann"},
-      {"/m Ann", bncs::LineKind::kWhisper, "", "Ann"},
-      {"/who Trivia", bncs::LineKind::kCommand, "", ""},
+      {"hello there", bnet::LineKind::kTalk, "hello there", ""},
+      {"/me  waves  twice", bnet::LineKind::kEmote, "waves  twice", ""},
+      {"/Me waves", bnet::LineKind::kEmote, "waves", ""},
+      {"/memo x", bnet::LineKind::kCommand, "", ""},
+      {"/w Bob  Your score", bnet::LineKind::kWhisper, "Your score", "Bob"},
+      {"/msg\tAnn hi", bnet::LineKind::kWhisper, "hi", "Ann"},
+      {"/m Ann", bnet::LineKind::kWhisper, "", "Ann"},
+      {"/who Trivia", bnet::LineKind::kCommand, "", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(bncs::KindOf(c.line), c.kind) << c.line;
-    EXPECT_EQ(bncs::TextOf(c.line), c.text) << c.line;
-    EXPECT_EQ(bncs::WhisperName(c.line), c.whisperName) << c.line;
+    EXPECT_EQ(bnet::KindOf(c.line), c.kind) << c.line;
+    EXPECT_EQ(bnet::TextOf(c.line), c.text) << c.line;
+    EXPECT_EQ(bnet::WhisperName(c.line), c.whisperName) << c.line;
   }
   EXPECT_EQ(bnet::FoldBlanks("  Q:  What\tis \r\n it?  "), "Q: What is it?");
 }
@@ -92,10 +92,10 @@ struct Sent {
 };
 
 void Play(const std::vector<Sent>& lines, const char* what) {
-  FloodMeter meter(kStock, kServer);
+  bnet::FloodMeter meter(kStock, kServer);
   for (size_t i = 0; i < lines.size(); ++i) {
     const Sent& sent = lines[i];
-    const FloodMeter::Verdict verdict = meter.Charge(sent.line, sent.second);
+    const bnet::FloodMeter::Verdict verdict = meter.Charge(sent.line, sent.second);
     EXPECT_EQ(verdict.passed, sent.passed) << what << ", line " << i;
     EXPECT_EQ(verdict.disconnect, sent.disconnect) << what << ", line " << i;
     EXPECT_EQ(verdict.notices, sent.notices) << what << ", line " << i;
@@ -103,8 +103,8 @@ void Play(const std::vector<Sent>& lines, const char* what) {
 }
 
 TEST(FloodRulesTest, TheServerRefusesATotalThatReachesTheQuota) {
-  const std::vector<std::string> quota = {bncs::kQuotaExceeded};
-  const std::vector<std::string> command = {bncs::kQuotaExceeded, kCommandsNotice};
+  const std::vector<std::string> quota = {bnet::kQuotaExceeded};
+  const std::vector<std::string> command = {bnet::kQuotaExceeded, kCommandsNotice};
   // Four lines pass; the fifth brings the total to 5 and is refused.
   Play({{"1", 0, true, false, {}},
         {"2", 0, true, false, {}},
@@ -127,8 +127,8 @@ TEST(FloodRulesTest, TheServerRefusesATotalThatReachesTheQuota) {
        "the disconnect");
   // A line over the longest is refused without a charge.
   Play({{Talk(160), 0, true, false, {}},
-        {Talk(201), 0, false, false, {bncs::kLineTooLong}},
-        {"/me " + Talk(197), 0, false, false, {bncs::kLineTooLong, kCommandsNotice}},
+        {Talk(201), 0, false, false, {bnet::kLineTooLong}},
+        {"/me " + Talk(197), 0, false, false, {bnet::kLineTooLong, kCommandsNotice}},
         {Talk(200 - 4), 5, false, false, quota}},  // 5 alone reaches the quota
        "the longest line");
   // Charges are forgotten once they are the window's whole seconds old.
@@ -146,10 +146,10 @@ TEST(FloodRulesTest, TheServerRefusesATotalThatReachesTheQuota) {
 }
 
 TEST(FloodRulesTest, ALineNeedsPartsWhenItsCostAloneReachesTheQuotaOrItIsTooLong) {
-  bncs::FloodQuota generous;
+  bnet::FloodQuota generous;
   generous.lines = 14;
   struct Case {
-    bncs::FloodQuota quota;
+    bnet::FloodQuota quota;
     std::string line;
     bool needsParts;
   } cases[] = {
@@ -164,7 +164,7 @@ TEST(FloodRulesTest, ALineNeedsPartsWhenItsCostAloneReachesTheQuotaOrItIsTooLong
       {generous, Emote(197), true},              // 201
   };
   for (const Case& c : cases)
-    EXPECT_EQ(bncs::NeedsParts(c.line, c.quota), c.needsParts) << c.line.size() << " characters";
+    EXPECT_EQ(bnet::NeedsParts(c.line, c.quota), c.needsParts) << c.line.size() << " characters";
 }
 
 // Parts of a line, each a line of the same kind that passes on its own.
@@ -193,12 +193,12 @@ TEST(FloodRulesTest, ALongLineIsCutAtBlanksIntoPartsThatEachPass) {
     if (parts.size() < 2) continue;
     std::string joined;
     for (const std::string& part : parts) {
-      EXPECT_FALSE(bncs::NeedsParts(part, kStock)) << part;
-      EXPECT_EQ(bncs::KindOf(part), bncs::KindOf(c.line)) << part;
-      joined += (joined.empty() ? "" : " ") + bncs::TextOf(part);
+      EXPECT_FALSE(bnet::NeedsParts(part, kStock)) << part;
+      EXPECT_EQ(bnet::KindOf(part), bnet::KindOf(c.line)) << part;
+      joined += (joined.empty() ? "" : " ") + bnet::TextOf(part);
     }
     if (c.line != word) {
-      EXPECT_EQ(bnet::FoldBlanks(joined), bnet::FoldBlanks(bncs::TextOf(c.line)));
+      EXPECT_EQ(bnet::FoldBlanks(joined), bnet::FoldBlanks(bnet::TextOf(c.line)));
     }
   }
 }
@@ -264,15 +264,15 @@ TEST(FloodRulesTest, QueueRoomAndResetForgetWaitingLinesAndSpentQuota) {
 // however the lines are delayed on the way (in order, by up to the margin)
 // and wherever the server's seconds begin, the server refuses none.
 TEST(FloodRulesTest, QueuedLinesAreNeverRefusedAtTheServer) {
-  bncs::FloodQuota fourteen, small;
+  bnet::FloodQuota fourteen, small;
   fourteen.lines = 14;
   small.lines = 3;
   small.windowSeconds = 2;
   small.wrapLength = 20;
-  for (const bncs::FloodQuota& quota : {kStock, fourteen, small}) {
+  for (const bnet::FloodQuota& quota : {kStock, fourteen, small}) {
     std::mt19937 chance(12345);
     OutgoingQueue queue(quota, kMarginMs);
-    FloodMeter server(quota, kServer);
+    bnet::FloodMeter server(quota, kServer);
     const int64_t secondPhaseMs = chance() % 1000;
     int64_t nowMs = 0, lastArrivalMs = 0;
     int pushed = 0, arrived = 0;
@@ -294,7 +294,7 @@ TEST(FloodRulesTest, QueuedLinesAreNeverRefusedAtTheServer) {
       std::string line;
       while (queue.Pop(nowMs, &line)) {
         lastArrivalMs = std::max(lastArrivalMs, nowMs + int64_t(chance() % (kMarginMs + 1)));
-        const FloodMeter::Verdict verdict =
+        const bnet::FloodMeter::Verdict verdict =
             server.Charge(line, (lastArrivalMs + secondPhaseMs) / 1000);
         ASSERT_TRUE(verdict.passed)
             << "line " << arrived << " with a quota of " << quota.lines << ": " << line;

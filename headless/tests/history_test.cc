@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "bnet_packets.h"
+#include "bnet/chat_packets.h"
 #include "game_lines.h"
 #include "live_test.h"
 

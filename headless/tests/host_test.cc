@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "bnet_packets.h"
+#include "bnet/chat_packets.h"
 #include "exit_status.h"
 #include "live_test.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bnet_packets.h"
+#include "bnet/chat_packets.h"
 
 namespace {
 

@@ -1,26 +1,26 @@
 // Framing and field reading of the chat protocol.
 #include <gtest/gtest.h>
 
-#include "bncs_packet.h"
+#include "bnet/wire.h"
 
 namespace {
 
-using bncs::FrameParser;
+using bnet::FrameParser;
 
 TEST(PacketTest, FrameCountsTheHeaderInTheLength) {
-  EXPECT_EQ(bncs::Frame(0x0E, "hi"), std::string("\xFF\x0E\x06\x00hi", 6));
-  EXPECT_EQ(bncs::Frame(0x00, ""), std::string("\xFF\x00\x04\x00", 4));
+  EXPECT_EQ(bnet::Frame(0x0E, "hi"), std::string("\xFF\x0E\x06\x00hi", 6));
+  EXPECT_EQ(bnet::Frame(0x00, ""), std::string("\xFF\x00\x04\x00", 4));
 }
 
 TEST(PacketTest, ParserCutsPacketsWhereverTheBytesArriveSplit) {
   const std::string stream =
-      bncs::Frame(0x25, "abcd") + bncs::Frame(0x0F, "event") + bncs::Frame(0x00, "");
-  FrameParser parser;
-  std::vector<bncs::Packet> packets;
+      bnet::Frame(0x25, "abcd") + bnet::Frame(0x0F, "event") + bnet::Frame(0x00, "");
+  bnet::FrameParser parser;
+  std::vector<bnet::Packet> packets;
   for (char byte : stream) {
     parser.Append(&byte, 1);
-    bncs::Packet packet;
-    while (parser.Next(&packet) == FrameParser::Result::kPacket) packets.push_back(packet);
+    bnet::Packet packet;
+    while (parser.Next(&packet) == bnet::FrameParser::Result::kPacket) packets.push_back(packet);
   }
   ASSERT_EQ(packets.size(), 3u);
   EXPECT_EQ(packets[0].id, 0x25);
@@ -33,28 +33,28 @@ TEST(PacketTest, ParserRefusesBrokenOrOversizedStreams) {
   struct Case {
     const char* what;
     std::string bytes;
-    FrameParser::Result result;
+    bnet::FrameParser::Result result;
   } cases[] = {
-      {"no packet mark", std::string("\x01\x0E\x04\x00", 4), FrameParser::Result::kMalformed},
+      {"no packet mark", std::string("\x01\x0E\x04\x00", 4), bnet::FrameParser::Result::kMalformed},
       {"length below the header", std::string("\xFF\x0E\x03\x00", 4),
-       FrameParser::Result::kMalformed},
-      {"larger than allowed", bncs::Frame(0x27, std::string(97, 'x')),
-       FrameParser::Result::kMalformed},
-      {"exactly the largest allowed", bncs::Frame(0x27, std::string(96, 'x')),
-       FrameParser::Result::kPacket},
-      {"header not complete", std::string("\xFF\x0E\x05", 3), FrameParser::Result::kNone},
+       bnet::FrameParser::Result::kMalformed},
+      {"larger than allowed", bnet::Frame(0x27, std::string(97, 'x')),
+       bnet::FrameParser::Result::kMalformed},
+      {"exactly the largest allowed", bnet::Frame(0x27, std::string(96, 'x')),
+       bnet::FrameParser::Result::kPacket},
+      {"header not complete", std::string("\xFF\x0E\x05", 3), bnet::FrameParser::Result::kNone},
   };
   for (const Case& c : cases) {
-    FrameParser parser(100);
+    bnet::FrameParser parser(100);
     parser.Append(c.bytes.data(), c.bytes.size());
-    bncs::Packet packet;
+    bnet::Packet packet;
     EXPECT_EQ(parser.Next(&packet), c.result) << c.what;
   }
 }
 
 TEST(PacketTest, ReaderFailsPastTheEndAndStaysFailed) {
-  const std::string body = bncs::PacketWriter().Word(0x11223344).Text("name").body() + "x";
-  bncs::PacketReader reader(body);
+  const std::string body = bnet::PacketWriter().Word(0x11223344).Text("name").body() + "x";
+  bnet::PacketReader reader(body);
   uint32_t word = 0;
   std::string text;
   EXPECT_TRUE(reader.Word(&word));

@@ -71,10 +71,10 @@ TEST_F(PasswordTest, ComesFromTheFileFirstThenTheVariableWhichLeavesTheEnvironme
       unsetenv(bncs::kPasswordVariable);
     std::vector<std::string> warnings;
     std::string error;
-    const bncs::Digest* hash = bncs::ReadPassword(passwordFile, &warnings, &error);
+    const bnet::Digest* hash = bncs::ReadPassword(passwordFile, &warnings, &error);
     EXPECT_EQ(hash != nullptr, !c.password.empty()) << c.what;
     if (hash)
-      EXPECT_EQ(*hash, bncs::PasswordHash(c.password)) << c.what;
+      EXPECT_EQ(*hash, bnet::PasswordHash(c.password)) << c.what;
     else
       EXPECT_FALSE(error.empty()) << c.what;
     EXPECT_EQ(getenv(bncs::kPasswordVariable), nullptr) << c.what;
@@ -86,9 +86,9 @@ TEST_F(PasswordTest, LongestPasswordIsAccepted) {
   WriteFile(longest + "\n");
   std::vector<std::string> warnings;
   std::string error;
-  const bncs::Digest* hash = bncs::ReadPassword(File(), &warnings, &error);
+  const bnet::Digest* hash = bncs::ReadPassword(File(), &warnings, &error);
   ASSERT_NE(hash, nullptr) << error;
-  EXPECT_EQ(*hash, bncs::PasswordHash(longest));
+  EXPECT_EQ(*hash, bnet::PasswordHash(longest));
 }
 
 TEST_F(PasswordTest, ARefusalNamesThePathOrTheVariableAndTheReason) {
@@ -188,7 +188,7 @@ TEST(KeptHashTest, LivesInLockedMemory) {
     const long before = LockedKilobytes();
     std::vector<std::string> warnings;
     std::string error;
-    const bncs::Digest* hash = bncs::ReadPassword("", &warnings, &error);
+    const bnet::Digest* hash = bncs::ReadPassword("", &warnings, &error);
     _exit(hash && warnings.empty() && LockedKilobytes() > before ? 0 : 1);
   }
   int status = 0;

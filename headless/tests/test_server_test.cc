@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "bncs_packet.h"
-#include "bnet_packets.h"
+#include "bnet/chat_packets.h"
+#include "bnet/wire.h"
 #include "live_test.h"
 
 namespace {
@@ -59,7 +59,7 @@ TEST_F(TestServerTest, JoiningShowsTheChannelThenTheMessageOfTheDay) {
   ASSERT_NE(bob, nullptr);
   ASSERT_TRUE(WaitFor("the message of the day", [&] { return bob->events().size() >= 5; }));
   std::vector<std::pair<uint32_t, std::string>> seen;
-  for (const bncs::ChatEventFields& event : bob->events()) seen.push_back({event.type, event.user});
+  for (const bnet::ChatEventFields& event : bob->events()) seen.push_back({event.type, event.user});
   EXPECT_THAT(
       seen,
       ElementsAre(std::make_pair(bnet::kChannel, "Bob"), std::make_pair(bnet::kShowUser, "Carol"),
@@ -110,10 +110,10 @@ TEST_F(TestServerTest, StoresProfileWritesInTheSendersOwnAccount) {
   ASSERT_TRUE(StartServer());
   ChatClient* bob = Join("Bob");
   ASSERT_NE(bob, nullptr);
-  bncs::PacketWriter write;
+  bnet::PacketWriter write;
   write.Word(1).Word(2).Text("Carol").Text("profile\\location").Text("profile\\description");
   write.Text("Somewhere").Text("line one\r\nline two");
-  bob->Send(bncs::kWriteUserData, write.body());
+  bob->Send(bnet::kWriteUserData, write.body());
   ASSERT_TRUE(WaitFor("the profile", [&] { return ServerLogged("profile Bob ") == 2; }));
   EXPECT_EQ(ServerLogged("profile Bob profile\\location=Somewhere"), 1);
   EXPECT_EQ(ServerLogged("profile Bob profile\\description=line one\\x0D\\x0Aline two"), 1);
@@ -121,10 +121,10 @@ TEST_F(TestServerTest, StoresProfileWritesInTheSendersOwnAccount) {
   // Accepted silently: no reply, no error.
   EXPECT_TRUE(
       std::none_of(bob->packets().begin(), bob->packets().end(),
-                   [](const bncs::Packet& packet) { return packet.id == bncs::kWriteUserData; }));
+                   [](const bnet::Packet& packet) { return packet.id == bnet::kWriteUserData; }));
   EXPECT_TRUE(bob->TextsFrom(bnet::kError, "").empty());
 
-  bob->Send(bncs::kWriteUserData, std::string(3072 - bncs::kHeaderSize + 1, 'x'));
+  bob->Send(bnet::kWriteUserData, std::string(3072 - bnet::kHeaderSize + 1, 'x'));
   EXPECT_TRUE(
       WaitFor("the disconnect", [&] { return !bob->open() && ServerLogged("closed Bob") == 1; }));
 }
@@ -159,16 +159,16 @@ TEST_F(TestServerTest, PingsComeEveryLatencyAndTheirRepliesAreChecked) {
   ASSERT_NE(bob, nullptr);
   auto pings = [&] {
     std::vector<std::string> bodies;
-    for (const bncs::Packet& packet : bob->packets())
-      if (packet.id == bncs::kPing) bodies.push_back(packet.body);
+    for (const bnet::Packet& packet : bob->packets())
+      if (packet.id == bnet::kPing) bodies.push_back(packet.body);
     return bodies;
   };
   ASSERT_TRUE(WaitFor("a ping", [&] { return pings().size() == 1; }));
-  bob->Send(bncs::kPing, pings()[0]);
+  bob->Send(bnet::kPing, pings()[0]);
   ASSERT_TRUE(WaitFor("the next ping", [&] { return pings().size() == 2; }));
   std::string wrong = pings()[1];
   wrong[0] ^= 1;
-  bob->Send(bncs::kPing, wrong);
+  bob->Send(bnet::kPing, wrong);
   ASSERT_TRUE(WaitFor("both replies", [&] { return ServerLogged("pong Bob") == 2; }));
   EXPECT_EQ(ServerLogged("pong Bob ok"), 1);
   EXPECT_EQ(ServerLogged("pong Bob wrong"), 1);

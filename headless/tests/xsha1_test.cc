@@ -1,5 +1,5 @@
 // XSHA1 against the digests a Battle.net server computes.
-#include "xsha1.h"
+#include "bnet/xsha1.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Hex(const bncs::Digest& digest) {
+std::string Hex(const bnet::Digest& digest) {
   std::string hex;
   char pair[3];
   for (uint8_t byte : digest) {
@@ -28,20 +28,20 @@ TEST(Xsha1Test, ReproducesTheServersDigests) {
       {std::string(70, 'a'), "510cbb87777ec5d0ce1f737e48f1b5a3f06f0159"},  // two chained blocks
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Hex(bncs::Xsha1(c.input.data(), c.input.size())), c.digest) << c.input;
+    EXPECT_EQ(Hex(bnet::Xsha1(c.input.data(), c.input.size())), c.digest) << c.input;
 }
 
 TEST(Xsha1Test, LogonProofHashesBothTokensAndThePasswordHash) {
-  const bncs::Digest hash = bncs::PasswordHash("secret-pass1");
-  EXPECT_EQ(Hex(bncs::LogonProof(0x12345678, 0x0f15682a, hash)),
+  const bnet::Digest hash = bnet::PasswordHash("secret-pass1");
+  EXPECT_EQ(Hex(bnet::LogonProof(0x12345678, 0x0f15682a, hash)),
             "f964b6eb6ab8c3c50f56aa0b03b2255f39a1089d");
-  EXPECT_NE(bncs::LogonProof(0x12345679, 0x0f15682a, hash),
-            bncs::LogonProof(0x12345678, 0x0f15682a, hash));
+  EXPECT_NE(bnet::LogonProof(0x12345679, 0x0f15682a, hash),
+            bnet::LogonProof(0x12345678, 0x0f15682a, hash));
 }
 
 TEST(Xsha1Test, PasswordHashIgnoresTheCaseOfAsciiLettersOnly) {
-  EXPECT_EQ(bncs::PasswordHash("Secret-PASS1"), bncs::PasswordHash("secret-pass1"));
-  EXPECT_NE(bncs::PasswordHash("caf\xC9"), bncs::PasswordHash("caf\xE9"));
+  EXPECT_EQ(bnet::PasswordHash("Secret-PASS1"), bnet::PasswordHash("secret-pass1"));
+  EXPECT_NE(bnet::PasswordHash("caf\xC9"), bnet::PasswordHash("caf\xE9"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/windows_api.h"
+#include "1_platform/windows_api.h"
 
 namespace {
 

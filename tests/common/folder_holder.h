@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "data/folder_lock.h"
+#include "2_data/folder_lock.h"
 
 class FolderHolder {
  public:

@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "../common/failing_calls.h"
-#include "platform/platform_control.h"
-#include "plugin_fixture.h"
+#include "1_platform/platform_control.h"
+#include "common/failing_calls.h"
+#include "common/plugin_fixture.h"
 #include "users_file.h"
 
 namespace {

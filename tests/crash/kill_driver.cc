@@ -21,10 +21,10 @@
 #include <random>
 #include <string>
 
+#include "1_platform/platform_control.h"
+#include "1_platform/windows_api.h"
 #include "fake_libc.h"
 #include "host_kit.h"
-#include "platform/platform_control.h"
-#include "platform/windows_api.h"
 
 namespace {
 

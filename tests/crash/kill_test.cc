@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "../common/scratch_directory.h"
-#include "data/text.h"
-#include "platform/platform_control.h"
+#include "1_platform/platform_control.h"
+#include "2_data/text.h"
+#include "common/scratch_directory.h"
 #include "users_file.h"
 
 namespace {

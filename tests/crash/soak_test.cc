@@ -17,7 +17,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #include <random>
 #include <set>
 
-#include "plugin_fixture.h"
+#include "common/plugin_fixture.h"
 #include "users_file.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <inttypes.h>
 #include <stdio.h>
 
-#include "../common/scratch_directory.h"
-#include "data/piece_reader.h"
+#include "2_data/piece_reader.h"
+#include "common/scratch_directory.h"
 
 bool ReadUsersFile(const std::string& path, std::vector<PlayerLine>* players) {
   players->clear();

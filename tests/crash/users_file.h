@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/player_database.h"
+#include "2_data/player_database.h"
 
 // What a save writes before it swaps the file in.
 constexpr char kNewUsersFile[] = "triviausers.txt.new";

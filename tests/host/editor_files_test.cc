@@ -2,8 +2,8 @@
 // as UTF-8 with a byte-order mark and ends its lines with CR LF. The mark at
 // the start of the users, configuration or questions file is no part of the
 // first name, key or question; anywhere else it is text, kept as it is.
-#include "platform/platform_control.h"
-#include "plugin_fixture.h"
+#include "1_platform/platform_control.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Whole games through the hooks and the virtual clock: the question cycle,
 // the echo wait, the idle stop, and every way a game starts.
-#include "platform/platform_control.h"
-#include "plugin_fixture.h"
+#include "1_platform/platform_control.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

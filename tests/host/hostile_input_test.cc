@@ -8,8 +8,8 @@
 #include <functional>
 #include <random>
 
-#include "platform/platform_control.h"
-#include "plugin_fixture.h"
+#include "1_platform/platform_control.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

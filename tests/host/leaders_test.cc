@@ -1,5 +1,5 @@
 // The leader board in the channel and in the account's profile.
-#include "plugin_fixture.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

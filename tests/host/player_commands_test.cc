@@ -1,6 +1,6 @@
 // Player commands in chat: queries with their time limits, votes, moderators.
-#include "platform/platform_control.h"
-#include "plugin_fixture.h"
+#include "1_platform/platform_control.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
-#include "../common/failing_calls.h"
-#include "../common/folder_holder.h"
-#include "host/console_colours.h"
-#include "platform/platform_control.h"
-#include "plugin_fixture.h"
+#include "1_platform/platform_control.h"
+#include "3_host/console_colours.h"
+#include "common/failing_calls.h"
+#include "common/folder_holder.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Loading the plug-in as a host does: the record, the hooks, start-up and unload.
-#include "platform/platform_control.h"
-#include "plugin_fixture.h"
+#include "1_platform/platform_control.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

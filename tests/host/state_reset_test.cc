@@ -3,8 +3,8 @@
 // the streaks, the skip votes, the scores and the idle count.
 #include <functional>
 
-#include "platform/platform_control.h"
-#include "plugin_fixture.h"
+#include "1_platform/platform_control.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

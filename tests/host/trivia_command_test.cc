@@ -1,6 +1,6 @@
 // "/trivia": every mode, every transition, its console line and its result.
-#include "platform/platform_control.h"
-#include "plugin_fixture.h"
+#include "1_platform/platform_control.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // at most, less than) decides on which side the game acts.
 #include <functional>
 
-#include "platform/platform_control.h"
-#include "plugin_fixture.h"
+#include "1_platform/platform_control.h"
+#include "common/plugin_fixture.h"
 
 namespace {
 

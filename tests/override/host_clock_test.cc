@@ -1,7 +1,7 @@
 // A host process that defines a Windows call itself gets its own used: the
 // plug-in imports it by name, as a DLL imports the system's. Here the host's
 // clock stands still on 2030-05-06 07:08:09.010 UTC.
-#include "../host/plugin_fixture.h"
+#include "common/plugin_fixture.h"
 
 extern "C" void GetSystemTime(SYSTEMTIME* time) { *time = SYSTEMTIME{2030, 5, 1, 6, 7, 8, 9, 10}; }
 

@@ -1,14 +1,14 @@
 // Matching guesses against the answer, and the hint masks.
-#include "game/answer_matching.h"
+#include "4_game/answer_matching.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
 
 #include <string>
 
-#include "data/text.h"
+#include "2_data/text.h"
+#include "4_game/game_state.h"
 #include "fake_libc.h"
-#include "game/game_state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The configuration file: keys as prefixes in any case, later lines win.
-#include "data/config.h"
+#include "2_data/config.h"
 
 #include <string>
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../common/scratch_directory.h"
-#include "data/player_database.h"
-#include "data/question_bank.h"
-#include "game/game_state.h"
-#include "platform/platform_control.h"
+#include "1_platform/platform_control.h"
+#include "2_data/player_database.h"
+#include "2_data/question_bank.h"
+#include "4_game/game_state.h"
+#include "common/scratch_directory.h"
 
 class DataTest : public ::testing::Test {
  protected:

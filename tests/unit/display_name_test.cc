@@ -1,8 +1,8 @@
 // Display names: the account name cut before its first realm tag in list order.
 #include <gtest/gtest.h>
 
-#include "game/game_state.h"
-#include "game/scoring.h"
+#include "4_game/game_state.h"
+#include "4_game/scoring.h"
 
 namespace {
 

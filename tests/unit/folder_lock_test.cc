@@ -1,7 +1,7 @@
 // The folder lock: one holder per folder by any path to it, across processes
 // and within one, free at once when its holder dies, and never a link
 // followed.
-#include "data/folder_lock.h"
+#include "2_data/folder_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "../common/failing_calls.h"
-#include "../common/folder_holder.h"
-#include "../common/scratch_directory.h"
+#include "common/failing_calls.h"
+#include "common/folder_holder.h"
+#include "common/scratch_directory.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Console and chat output: the calls made, the bounds, no outside formats.
-#include "host/output.h"
+#include "3_host/output.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
-#include "host/host_record.h"
+#include "3_host/host_record.h"
+#include "4_game/game_state.h"
+#include "4_game/quiz_engine.h"
 
 namespace {
 

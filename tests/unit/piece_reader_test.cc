@@ -2,14 +2,14 @@
 // CR LF becomes LF, then a piece ends after a line feed or once it holds
 // capacity - 1 characters. Every case sits at the edges of the cut, of the
 // CR LF pair and of the reader's buffer.
-#include "data/piece_reader.h"
+#include "2_data/piece_reader.h"
 
 #include <gmock/gmock.h>
 
 #include <string>
 #include <vector>
 
-#include "../common/scratch_directory.h"
+#include "common/scratch_directory.h"
 
 namespace {
 

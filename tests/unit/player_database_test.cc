@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/failing_calls.h"
+#include "common/failing_calls.h"
 #include "data_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/random_generator.h"
+#include "2_data/random_generator.h"
 #include "data_fixture.h"
 #include "fake_libc.h"
 

@@ -1,11 +1,14 @@
 // The quiz timer on the platform's timer table, and the two clocks.
-#include "host/quiz_timer.h"
+#include "3_host/quiz_timer.h"
 
 #include <gtest/gtest.h>
 
-#include "../common/failing_calls.h"
-#include "game/game_state.h"
-#include "platform/platform_control.h"
+#include "1_platform/platform_control.h"
+#include "3_host/clocks.h"
+#include "4_game/game_state.h"
+#include "4_game/game_timer.h"
+#include "4_game/quiz_engine.h"
+#include "common/failing_calls.h"
 
 namespace {
 
@@ -16,7 +19,7 @@ class QuizTimerTest : public ::testing::Test {
   void SetUp() override {
     PlatformReset();
     game = GameState();
-    BindQuizTimer(&window);
+    BindQuizTimer(&window, QuizTick);
   }
   void TearDown() override {
     failingcalls::FailCounter(false);
@@ -45,7 +48,7 @@ TEST_F(QuizTimerTest, ASecondStopMakesNoPlatformCall) {
 }
 
 TEST_F(QuizTimerTest, WithoutAWindowItIsAThreadTimerThatStillReplacesAndStops) {
-  BindQuizTimer(nullptr);
+  BindQuizTimer(nullptr, QuizTick);
   ArmTimer(18000);
   ArmTimer(12000);
   EXPECT_EQ(PlatformArmedTimers(), 1);

@@ -1,5 +1,5 @@
 // The R250/521 generator: its seeded state and its steps.
-#include "data/random_generator.h"
+#include "2_data/random_generator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The record list: insertion at the front, one cursor, removal by identity.
-#include "data/record_list.h"
+#include "2_data/record_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

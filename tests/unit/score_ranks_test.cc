@@ -1,7 +1,7 @@
 // The ranks of a whole set at once agree with RankOf of each score, on sets
 // that reach every digit of the sort: ties, scores with the top bit set,
 // scores that differ only in their high bits, and large random sets.
-#include "data/score_ranks.h"
+#include "2_data/score_ranks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "data/player_database.h"
+#include "2_data/player_database.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The text helpers: ASCII-only case folding, bounded writes, echo folding.
-#include "data/text.h"
+#include "2_data/text.h"
 
 #include <gtest/gtest.h>
 

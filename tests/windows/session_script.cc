@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "bnet_packets.h"
-#include "data/folder_lock.h"
+#include "2_data/folder_lock.h"
+#include "bnet/chat_packets.h"
 #include "windows_host.h"
 
 namespace {
@@ -213,7 +213,7 @@ bool CheckProfile(size_t packetsBefore) {
   const auto& packets = winhost::Recorded().packets;
   bnet::ProfileWrite profile;
   return Check(packets.size() == packetsBefore + 1, "the answer sent no profile packet") &&
-         Check(packets.back().id == bnet::kWriteProfile &&
+         Check(packets.back().id == bnet::kWriteUserData &&
                    bnet::DecodeProfileWrite(packets.back().body, &profile),
                "the profile packet is not a profile write") &&
          Check(profile.account == kOwnAccount && profile.location == "Quizlark by Torvane" &&

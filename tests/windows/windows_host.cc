@@ -2,8 +2,8 @@
 
 #include <stdio.h>
 
-#include "bnet_packets.h"
-#include "host/host_abi.h"
+#include "3_host/host_abi.h"
+#include "bnet/chat_packets.h"
 #include "stdcall_call.h"
 
 namespace winhost {

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "platform/windows_api.h"
+#include "1_platform/windows_api.h"
 #include "shown_text.h"
 
 namespace {

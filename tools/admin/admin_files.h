@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "data/piece_reader.h"
+#include "2_data/piece_reader.h"
 
 constexpr int kDefaultBackups = 5, kMostBackups = 99;
 

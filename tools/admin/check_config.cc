@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "2_data/text.h"
 #include "admin_files.h"
-#include "data/text.h"
 #include "exit_status.h"
 #include "shown_text.h"
 #include "visible_text.h"

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "data/config.h"
-#include "data/piece_reader.h"
+#include "2_data/config.h"
+#include "2_data/piece_reader.h"
 
 // What the plug-in takes from the file, and from which lines (0: none).
 struct ConfigVerdict {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "2_data/question_bank.h"
 #include "admin_files.h"
-#include "data/question_bank.h"
 #include "exit_status.h"
 #include "question_judge.h"
 

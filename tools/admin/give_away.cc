@@ -2,8 +2,8 @@
 
 #include <stddef.h>
 
-#include "data/text.h"
-#include "game/answer_matching.h"
+#include "2_data/text.h"
+#include "4_game/answer_matching.h"
 #include "lone_surname.h"
 #include "question_judge.h"
 #include "words/common_words.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "data/text.h"
+#include "2_data/text.h"
 #include "line_reader.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <iomanip>
 
+#include "2_data/text.h"
+#include "4_game/game_state.h"
+#include "4_game/leaders.h"
 #include "admin_files.h"
-#include "data/text.h"
 #include "exit_status.h"
-#include "game/game_state.h"
-#include "game/leaders.h"
 #include "period_boards.h"
 #include "rfc3339.h"
 #include "shown_text.h"

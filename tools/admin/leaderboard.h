@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/player_database.h"
+#include "2_data/player_database.h"
 #include "options.h"
 
 struct BoardRow {

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "data/piece_reader.h"
+#include "2_data/piece_reader.h"
 
 constexpr size_t kImportLineMax = 4095;
 

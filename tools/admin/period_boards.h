@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/wall_time.h"
+#include "2_data/wall_time.h"
 #include "leaderboard.h"
 
 constexpr int kChartDays = 30;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "data/folder_lock.h"
-#include "data/text.h"
+#include "2_data/folder_lock.h"
+#include "2_data/text.h"
 #include "exit_status.h"
 #include "history_command.h"
 #include "leaderboard.h"

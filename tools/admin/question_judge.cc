@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
+#include "2_data/question_bank.h"
+#include "2_data/text.h"
+#include "4_game/answer_matching.h"
+#include "4_game/game_state.h"
 #include "ascii_form.h"
-#include "data/question_bank.h"
-#include "data/text.h"
-#include "flood_rules.h"
-#include "game/answer_matching.h"
-#include "game/game_state.h"
+#include "bnet/flood_rules.h"
 
 namespace {
 
@@ -90,13 +90,13 @@ std::string NonAsciiCaution(const std::string& answer) {
 // A question line that a stock server cannot take in one line.
 std::string PartsCaution(const std::string& question) {
   const std::string line = kAskPrefix + question;
-  const bncs::FloodQuota stock;
-  if (!bncs::NeedsParts(line, stock)) return "";
+  const bnet::FloodQuota stock;
+  if (!bnet::NeedsParts(line, stock)) return "";
   const std::string asked =
       "the question goes out as a line of " + std::to_string(line.size()) + " characters, which ";
   if (line.size() > size_t(stock.maxLine))
     return asked + "is longer than a stock server's " + std::to_string(stock.maxLine);
-  return asked + "costs " + std::to_string(bncs::LineCost(line, stock)) +
+  return asked + "costs " + std::to_string(bnet::LineCost(line, stock)) +
          " of a stock server's quota of " + std::to_string(stock.lines);
 }
 

@@ -3,9 +3,9 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "2_data/player_database.h"
+#include "2_data/text.h"
 #include "admin_files.h"
-#include "data/player_database.h"
-#include "data/text.h"
 #include "shown_text.h"
 #include "wall_date.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/player_database.h"
+#include "2_data/player_database.h"
 #include "users_check.h"
 
 struct UsersFile {

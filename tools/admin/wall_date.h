@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "data/wall_time.h"
+#include "2_data/wall_time.h"
 
 // The last moment a date of four-digit years holds, 9999-12-31 23:59:59:
 // the 3,067,671 days from 1601 to 10000, less a second.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../tests/common/scratch_directory.h"
+#include "common/scratch_directory.h"
 
 namespace admintest {
 

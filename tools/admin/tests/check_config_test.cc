@@ -6,8 +6,8 @@
 
 #include <sstream>
 
+#include "2_data/config.h"
 #include "admin_fixture.h"
-#include "data/config.h"
 #include "exit_status.h"
 
 namespace admintest {

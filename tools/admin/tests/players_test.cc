@@ -5,8 +5,8 @@
 #include <chrono>
 #include <sstream>
 
-#include "../../../tests/common/folder_holder.h"
 #include "admin_fixture.h"
+#include "common/folder_holder.h"
 #include "exit_status.h"
 #include "players_command.h"
 #include "users_file.h"

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "admin_fixture.h"
+#include "common/plugin_fixture.h"
 #include "exit_status.h"
-#include "plugin_fixture.h"
 #include "sample_files.h"
 
 namespace {
@@ -169,7 +169,7 @@ TEST_F(PluginAgreementTest, LeaderboardTopTenIsTheProfileText) {
   std::string profile;
   for (const hostkit::SentPacket& packet : hostkit::Recorded().packets) {
     bnet::ProfileWrite write;
-    if (packet.id == bnet::kWriteProfile && bnet::DecodeProfileWrite(packet.body, &write))
+    if (packet.id == bnet::kWriteUserData && bnet::DecodeProfileWrite(packet.body, &write))
       profile = write.description;
   }
   ASSERT_THAT(profile, HasSubstr("Zed"));

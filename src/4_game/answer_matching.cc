@@ -1,0 +1,53 @@
+#include "4_game/answer_matching.h"
+
+#include <string.h>
+
+#include "2_data/random_generator.h"
+#include "2_data/text.h"
+#include "4_game/game_state.h"
+
+size_t NormalizeAnswer(const char* text, char* normalized) {
+  size_t length = 0;
+  for (; *text && length + 1 < kNormalizedSize; ++text)
+    if (IsAsciiLetterOrDigit(*text)) normalized[length++] = *text;
+  normalized[length] = '\0';
+  return length;
+}
+
+long ContainsIgnoreCase(const char* text, const char* pattern) {
+  for (const char* start = text;; ++start) {
+    if (StartsWithIgnoreCase(start, pattern)) return long(start - text);
+    if (!*start) return -1;
+  }
+}
+
+bool IsCorrectAnswer(const char* guess) {
+  if (!game.currentAnswer[0]) return false;
+  char normalizedGuess[kNormalizedSize], normalizedAnswer[kNormalizedSize];
+  const size_t guessLength = NormalizeAnswer(guess, normalizedGuess);
+  const size_t answerLength = NormalizeAnswer(game.currentAnswer, normalizedAnswer);
+  if (guessLength == answerLength) game.idleCount = 0;  // any such guess is activity
+  if (guessLength > answerLength + kMaxExtraCharacters) return false;
+  return ContainsIgnoreCase(normalizedGuess, normalizedAnswer) >= 0;
+}
+
+void MakeHintMask(const char* answer, char* mask) {
+  for (; *answer; ++answer, ++mask) *mask = IsAsciiLetterOrDigit(*answer) ? '-' : *answer;
+  *mask = '\0';
+}
+
+void RevealLetters(const char* answer, char* mask) {
+  const size_t length = strlen(answer);
+  if (length == 0) return;
+  auto isHidden = [&](size_t at) { return mask[at] == '-' && answer[at] != '-'; };
+  size_t hidden = 0;
+  for (size_t at = 0; at < length; ++at) hidden += isHidden(at);
+  if (hidden <= 1) return;
+  const size_t toUncover = hidden == 2 ? 1 : hidden / 3;
+  for (size_t uncovered = 0; uncovered < toUncover;) {
+    const size_t at = size_t(Rand15()) % length;
+    if (!isHidden(at)) continue;
+    mask[at] = answer[at];
+    ++uncovered;
+  }
+}

@@ -1,0 +1,142 @@
+#include "4_game/dispatch.h"
+
+#include <string.h>
+
+#include "2_data/config.h"
+#include "2_data/random_generator.h"
+#include "2_data/text.h"
+#include "3_host/clocks.h"
+#include "3_host/host_record.h"
+#include "3_host/output.h"
+#include "4_game/answer_matching.h"
+#include "4_game/game_state.h"
+#include "4_game/game_timer.h"
+#include "4_game/player_commands.h"
+#include "4_game/quiz_engine.h"
+#include "4_game/scoring.h"
+
+namespace {
+
+constexpr MonotonicMs kPeriodicSpacingMs = 120000;
+constexpr WallTime kAfterIdleStop = 300 * kUnitsPerSecond;
+constexpr size_t kTriggerLineLimit = 25;  // a trigger line is shorter than this
+constexpr char kTriggerWord[] = "trivia";
+
+struct ChatEvent {
+  uint32_t type;
+  const char* sourceName;  // the account part of the user name
+  const char* text;
+};
+
+// Length of the NUL-terminated string at `at`, or -1 when it does not end
+// inside the body.
+long StringInBody(const char* at, const char* end) {
+  const void* nul = memchr(at, '\0', size_t(end - at));
+  return nul ? long(static_cast<const char*>(nul) - at) : -1;
+}
+
+// Reads a chat event without ever reading beyond the body. Short bodies,
+// strings that do not end inside it, and source names longer than an
+// account name can be are ignored.
+bool ReadChatEvent(const char* body, uint32_t length, ChatEvent* event) {
+  if (!body || length < kChatEventNameOffset) return false;
+  const char* end = body + length;
+  const char* user = body + kChatEventNameOffset;
+  const long userLength = StringInBody(user, end);
+  if (userLength < 0) return false;
+  const char* text = user + userLength + 1;
+  if (text >= end || StringInBody(text, end) < 0) return false;
+  memcpy(&event->type, body, sizeof event->type);  // little-endian, as the hosts are
+  const char* star = strchr(user, '*');
+  event->sourceName = star ? star + 1 : user;
+  event->text = text;
+  return strlen(event->sourceName) < kAccountBufferSize;
+}
+
+bool WithinIdleStopPause() { return NowWallTime() - game.lastIdleStop <= kAfterIdleStop; }
+
+void OnEnterChat() {
+  if (!game.modeOn) return;
+  PrintConsole(kColourStatus, "Game starting in 12 seconds...");
+  StartGame(kStartMs);
+}
+
+void OnPing() {
+  const MonotonicMs now = NowMs();
+  if (now - game.lastPeriodicCall <= kPeriodicSpacingMs) return;  // negative too
+  game.lastPeriodicCall = now;
+  HostPeriodic();
+}
+
+void OnJoin() {
+  if (game.timerRunning || !game.ownNameMatches || !game.modeRandom) return;
+  if (game.oddsDenominator == 0 || uint32_t(Rand15()) % game.oddsDenominator != 1) return;
+  if (WithinIdleStopPause()) return;
+  PrintConsole(kColourStatus, "Game auto-starting in 5 seconds...");
+  if (game.oddsDenominator < kOddsLimit) ++game.oddsDenominator;
+  StartGame(kCommandStartMs);
+}
+
+void OnOwnLine(const char* text) {
+  // The server folds blanks in what it echoes; so does the comparison.
+  if (EqualsFoldingBlanks(text, game.expectedEcho)) game.expectedEcho[0] = '\0';
+}
+
+void OnTriggerPhrase() {
+  if (WithinIdleStopPause())
+    Say("/me Game starting...");
+  else
+    Say("/me Did somebody say trivia? Game starting...");
+  StartGame(kStartMs);
+  game.oddsDenominator = kOddsStart;
+}
+
+void OnChatLine(const ChatEvent& event) {
+  if (strcmp(event.sourceName, game.ownName) == 0) return OnOwnLine(event.text);
+  if (game.timerRunning) {
+    ++game.chatLines;
+    if (IsCorrectAnswer(event.text)) HandleCorrectAnswer(event.sourceName);
+  } else if (game.ownNameMatches && game.modeAuto && strlen(event.text) < kTriggerLineLimit &&
+             ContainsIgnoreCase(event.text, kTriggerWord) >= 0) {
+    OnTriggerPhrase();
+  }
+  HandlePlayerCommand(event.sourceName, event.text);
+}
+
+void OnChannel(const char* sourceName) {
+  const char* name = strncmp(sourceName, "w#", 2) == 0 ? sourceName + 2 : sourceName;
+  CopyText(game.ownName, sizeof game.ownName, name);
+  game.ownNameMatches = EqualsIgnoreCase(game.ownName, config.configName);
+}
+
+void OnChatEvent(const void* data, uint32_t length) {
+  ChatEvent event;
+  if (!ReadChatEvent(static_cast<const char*>(data), length, &event)) return;
+  switch (event.type) {
+    case kEventJoin:
+      return OnJoin();
+    case kEventTalk:
+    case kEventEmote:
+      return OnChatLine(event);
+    case kEventChannel:
+      return OnChannel(event.sourceName);
+  }
+}
+
+}  // namespace
+
+int32_t OnPacket(uint32_t flag, uint32_t id, const void* data, uint32_t length) {
+  if (flag != 0) return 0;
+  switch (id & 0xFF) {
+    case kPacketEnterChat:
+      OnEnterChat();
+      break;
+    case kPacketPing:
+      OnPing();
+      break;
+    case kPacketChatEvent:
+      OnChatEvent(data, length);
+      break;
+  }
+  return 0;
+}

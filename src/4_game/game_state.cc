@@ -1,0 +1,3 @@
+#include "4_game/game_state.h"
+
+GameState game;

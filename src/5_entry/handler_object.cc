@@ -1,0 +1,39 @@
+#include "5_entry/handler_object.h"
+
+#include "3_host/clocks.h"
+#include "4_game/dispatch.h"
+#include "4_game/game_timer.h"
+#include "4_game/trivia_command.h"
+
+namespace {
+
+int32_t OnReserved(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+  return 1;
+}
+
+constexpr HandlerOperations kOperations = {OnPacket, OnState, OnCommand, OnReserved};
+
+const HandlerObject& Handler(void* context) { return *static_cast<HandlerObject*>(context); }
+
+}  // namespace
+
+HandlerObject handlerObject = {&kOperations};
+
+int32_t OnState(uint32_t a, uint32_t b, uint32_t, uint32_t) {
+  // The modes stay, so a continuous game starts again on the next entry into chat.
+  if (a == 0 && b == 0) StopTimer();
+  return 0;
+}
+
+int32_t QL_CALL PacketHook(uint32_t flag, uint32_t id, const void* data, uint32_t length,
+                           void* context) {
+  return Handler(context).operations->onPacket(flag, id, data, length);
+}
+
+int32_t QL_CALL StateHook(uint32_t a, uint32_t b, uint32_t c, uint32_t d, void* context) {
+  return Handler(context).operations->onState(a, b, c, d);
+}
+
+int32_t QL_CALL CommandHook(const char* text, uint32_t a, uint32_t b, void* context) {
+  return Handler(context).operations->onCommand(text, a, b);
+}
