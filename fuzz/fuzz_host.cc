@@ -15,12 +15,12 @@
 #include "2_data/question_bank.h"
 #include "2_data/random_generator.h"
 #include "2_data/text.h"
+#include "3_host/clocks.h"
 #include "3_host/host_record.h"
 #include "3_host/output.h"
-#include "3_host/clocks.h"
-#include "4_game/game_timer.h"
 #include "4_game/dispatch.h"
 #include "4_game/game_state.h"
+#include "4_game/game_timer.h"
 #include "4_game/leaders.h"
 #include "bnet/chat_packets.h"
 
@@ -43,7 +43,7 @@ std::filesystem::path directory;
 int home = -1;  // the working directory outside
 
 void QL_CALL SendPacket(uint32_t id, const void*, uint32_t) {
-  Require(id == kPacketWriteProfile, "a packet other than the profile write");
+  Require(id == bnet::kWriteUserData, "a packet other than the profile write");
 }
 
 void QL_CALL SendChat(const char* text, uint32_t) {
@@ -150,10 +150,10 @@ void SendPacket(uint32_t flag, uint32_t id, const std::string& body) {
 }
 
 void SendChatEvent(uint32_t type, const char* user, const std::string& text) {
-  SendPacket(0, kPacketChatEvent, bnet::ChatEvent(type, user, text));
+  SendPacket(0, bnet::kChatEvent, bnet::ChatEvent(type, user, text));
 }
 
-void Echo() { SendChatEvent(kEventEmote, game.ownName, bnet::FoldBlanks(session.lastEmote)); }
+void Echo() { SendChatEvent(bnet::kEmote, game.ownName, bnet::FoldBlanks(session.lastEmote)); }
 
 int ConsoleLines() { return session.consoleLines; }
 

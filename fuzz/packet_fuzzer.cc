@@ -30,7 +30,7 @@ const char* const kModeCommands[] = {"trivia on", "trivia auto", "trivia random"
 const char* const kOwnNames[] = {nullptr, fuzz::kAccount, "w#Lobby", "Stranger"};
 const char* const kUsers[] = {"Ann",     "Bob",   "Mod",      "Zed",         "Lobby",
                               "w#Lobby", "x*Ann", "Newcomer", "Cid#Azeroth", ""};
-const uint32_t kEventTypes[] = {kEventJoin,      kEventTalk,   kEventChannel,  kEventEmote,
+const uint32_t kEventTypes[] = {bnet::kJoin,     bnet::kTalk,  bnet::kChannel, bnet::kEmote,
                                 bnet::kShowUser, bnet::kLeave, bnet::kWhisper, bnet::kInfo};
 
 template <typename T, size_t N>
@@ -68,7 +68,7 @@ struct Reader {
 void SetUp(uint8_t setup) {
   OnCommand(Pick(kModeCommands, setup), 0, 0);
   if (const char* own = Pick(kOwnNames, setup >> 2))
-    fuzz::SendChatEvent(kEventChannel, own, "Trivia");
+    fuzz::SendChatEvent(bnet::kChannel, own, "Trivia");
   if ((setup & 0x10) && game.modeAuto && !game.timerRunning) StartGame(kStartMs);
   for (int steps = setup >> 5; steps > 0; --steps) {
     QuizTick();

@@ -24,7 +24,7 @@ void CheckQuestion(const QuestionRecord* record) {
 
 void PlayOneCycle() {
   OnCommand("trivia on", 0, 0);
-  fuzz::SendChatEvent(kEventChannel, fuzz::kAccount, "Trivia");
+  fuzz::SendChatEvent(bnet::kChannel, fuzz::kAccount, "Trivia");
   fuzz::PassSeconds(kFirstQuestionSeconds);
   for (uint32_t step = 0; step < kSteps; ++step) {
     fuzz::Echo();

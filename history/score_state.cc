@@ -5,17 +5,11 @@
 
 #include "2_data/piece_reader.h"
 #include "2_data/player_database.h"
+#include "bnet/account_names.h"
 #include "rfc3339.h"
 
-std::string PlayerKey(const std::string& name) {
-  std::string key = name;
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return key;
-}
-
 void ApplyScoreEvent(const HistoryEvent& event, ScoreState* state) {
-  HeldScore& held = (*state)[PlayerKey(event.player)];
+  HeldScore& held = (*state)[bnet::AccountKey(event.player)];
   switch (event.kind) {
     case EventKind::kGain:
       held.lastGain = std::max(held.lastGain, event.time);
@@ -35,9 +29,9 @@ void ApplyScoreEvent(const HistoryEvent& event, ScoreState* state) {
       break;
     case EventKind::kRename: {
       HeldScore moved = held;
-      state->erase(PlayerKey(event.player));
+      state->erase(bnet::AccountKey(event.player));
       moved.name = event.to;
-      (*state)[PlayerKey(event.to)] = moved;
+      (*state)[bnet::AccountKey(event.to)] = moved;
       break;
     }
     default:
@@ -54,7 +48,7 @@ bool ReadFileScores(const std::string& usersFile, std::vector<FileScore>* scores
   PlayerLine line;
   while (NextPiece(reader.get(), piece, sizeof piece) >= 0) {
     if (!ScanPlayerLine(piece, &line)) continue;
-    if (seen.emplace(PlayerKey(line.name), scores->size()).second)
+    if (seen.emplace(bnet::AccountKey(line.name), scores->size()).second)
       scores->push_back({line.name, line.score, line.lastAnswerTime});
   }
   const bool failed = ferror(reader->file) != 0;
@@ -67,7 +61,7 @@ std::vector<HistoryEvent> ScoreChanges(const ScoreState& state, const std::vecto
   std::vector<HistoryEvent> events;
   std::unordered_map<std::string, bool> inFile;
   for (const FileScore& player : file) {
-    const std::string key = PlayerKey(player.name);
+    const std::string key = bnet::AccountKey(player.name);
     inFile[key] = true;
     const auto found = state.find(key);
     const HeldScore none;

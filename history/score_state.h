@@ -12,9 +12,6 @@
 #include "2_data/wall_time.h"
 #include "history_file.h"
 
-// The name as the plug-in compares it: ASCII letters folded to lower case.
-std::string PlayerKey(const std::string& name);
-
 struct HeldScore {
   std::string name;  // the latest spelling
   int64_t score = 0;

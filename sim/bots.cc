@@ -1,5 +1,7 @@
 #include "bots.h"
 
+#include "2_data/text.h"
+#include "bnet/account_names.h"
 #include "host_kit.h"
 #include "text.h"
 
@@ -41,7 +43,7 @@ const std::vector<const char*> kForms = {"{}",     "{}",     "{}",        "{}!",
                                          "its {}", "{} lol", "is it {}?", "i think {}", "maybe {}"};
 
 std::string Lower(std::string text) {
-  for (char& c : text) c = LowerAscii(c);
+  for (char& c : text) c = FoldLower(c);
   return text;
 }
 
@@ -72,7 +74,7 @@ void Bots::Start() {
 }
 
 void Bots::OnChannelLine(const std::string& user, const std::string& text) {
-  if (SameName(user, server_.Account())) OnPluginLine(text);
+  if (bnet::SameAccount(user, server_.Account())) OnPluginLine(text);
 }
 
 void Bots::OnPluginLine(const std::string& text) {

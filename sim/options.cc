@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "bnet/account_names.h"
 #include "bots.h"
 #include "server.h"
 #include "text.h"
@@ -180,7 +181,7 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
     *error = "--start needs --script or --speed: the real clock cannot be moved";
     return false;
   }
-  if (SameName(options->account, options->player)) {
+  if (bnet::SameAccount(options->account, options->player)) {
     *error = "--player must differ from --account";
     return false;
   }

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "2_data/text.h"
+#include "bnet/account_names.h"
 #include "bnet/server_notices.h"
 #include "data_folder.h"
 #include "packet_trace.h"
@@ -17,7 +19,7 @@ bool IsUserName(const std::string& name) {
   if (name.empty() || name.size() > kMaxUserName) return false;
   for (char c : name) {
     const bool letterOrDigit =
-        (c >= '0' && c <= '9') || (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'z');
+        (c >= '0' && c <= '9') || (FoldLower(c) >= 'a' && FoldLower(c) <= 'z');
     if (!letterOrDigit && !strchr(kNameSymbols, c)) return false;
   }
   return true;
@@ -57,7 +59,7 @@ std::string Server::Speak(const std::string& user, const std::string& text) {
   if (text.size() > kMaxChatText)
     return "a chat line holds at most " + std::to_string(kMaxChatText) + " characters";
   if (!connected_) return "not connected (type /reconnect)";
-  if (SameName(user, Account())) {
+  if (bnet::SameAccount(user, Account())) {
     AccountLine(text);
     Settle();
     return "";
@@ -79,7 +81,7 @@ std::string Server::Speak(const std::string& user, const std::string& text) {
 
 std::string Server::Join(const std::string& user) {
   if (!IsUserName(user)) return "\"" + user.substr(0, kMaxUserName) + "\" is not a user name";
-  if (SameName(user, Account())) return user + " is the plug-in's account";
+  if (bnet::SameAccount(user, Account())) return user + " is the plug-in's account";
   if (FindUser(user) >= 0) return user + " is already in the channel";
   if (!connected_) return "not connected (type /reconnect)";
   AddUser(user);
@@ -88,7 +90,7 @@ std::string Server::Join(const std::string& user) {
 }
 
 std::string Server::Leave(const std::string& user) {
-  if (SameName(user, Account())) return "the plug-in's account stays; /quit ends the sim";
+  if (bnet::SameAccount(user, Account())) return "the plug-in's account stays; /quit ends the sim";
   const int at = FindUser(user);
   if (at < 0) return "\"" + user.substr(0, kMaxUserName) + "\" is not in the channel";
   if (!connected_) return "not connected (type /reconnect)";
@@ -204,7 +206,7 @@ void Server::OnPluginPacket(const hostkit::SentPacket& packet) {
   } else if (!bnet::DecodeProfileWrite(packet.body, &profile)) {
     transcript_.Show(Shown::kServer, "refused a malformed profile write of " +
                                          std::to_string(packet.body.size()) + " bytes");
-  } else if (!SameName(profile.account, Account())) {
+  } else if (!bnet::SameAccount(profile.account, Account())) {
     transcript_.Show(Shown::kServer,
                      "refused a profile write for another account: " + profile.account);
   } else {
@@ -243,7 +245,7 @@ void Server::AddUser(const std::string& user) {
 
 int Server::FindUser(const std::string& name) const {
   for (size_t i = 0; i < users_.size(); ++i)
-    if (SameName(users_[i], name)) return int(i);
+    if (bnet::SameAccount(users_[i], name)) return int(i);
   return -1;
 }
 
@@ -252,8 +254,8 @@ int Server::FindUser(const std::string& name) const {
 int Server::FindRecipient(const std::string& name) const {
   for (size_t i = 0; i < users_.size(); ++i) {
     const size_t star = users_[i].find('*');
-    if (SameName(users_[i], name) ||
-        (star != std::string::npos && SameName(users_[i].substr(star + 1), name)))
+    if (bnet::SameAccount(users_[i], name) ||
+        (star != std::string::npos && bnet::SameAccount(users_[i].substr(star + 1), name)))
       return int(i);
   }
   return -1;

@@ -102,9 +102,9 @@ bool IsStorableName(const char* name) {
 bool ScanPlayerLine(const char* piece, PlayerLine* line) {
   *line = PlayerLine();
   const char* at = piece;
-  while (IsScanSpace(*at)) ++at;
+  while (bnet::IsBlank(*at)) ++at;
   const char* nameEnd = at;
-  while (*nameEnd && !IsScanSpace(*nameEnd)) ++nameEnd;
+  while (*nameEnd && !bnet::IsBlank(*nameEnd)) ++nameEnd;
   const size_t length = size_t(nameEnd - at);
   if (length == 0 || length > kNameMax) return false;
   memcpy(line->name, at, length);

@@ -31,7 +31,11 @@ extern QuestionBank questionBank;
 
 extern const char kQuestionFile[];
 
+// A question of 11 to 179 characters: shorter is a stray line, and the ask
+// line, "/me Q: " and the question, stays below a server's 200-character
+// line limit.
 constexpr int kQuestionMin = 11, kQuestionMax = 179;
+// An answer short enough to type in a hurry and to show as a hint mask.
 constexpr int kAnswerMax = 24;
 constexpr int kQuestionPieceSize = 512;  // 511 characters
 

@@ -12,7 +12,7 @@ bool EqualsIgnoreCase(const char* a, const char* b) {
 
 bool ReadDecimal(const char*& text, uint64_t* value) {
   const char* at = text;
-  while (IsScanSpace(*at)) ++at;
+  while (bnet::IsBlank(*at)) ++at;
   const bool negative = *at == '-';
   if (*at == '-' || *at == '+') ++at;
   if (*at < '0' || *at > '9') return false;
@@ -59,16 +59,16 @@ namespace {
 // The next character of the folded text: a run of blanks inside the text
 // yields one blank, a run at its end yields the end.
 char NextFolded(const char*& text) {
-  if (!IsScanSpace(*text)) return *text ? *text++ : '\0';
-  while (IsScanSpace(*text)) ++text;
+  if (!bnet::IsBlank(*text)) return *text ? *text++ : '\0';
+  while (bnet::IsBlank(*text)) ++text;
   return *text ? ' ' : '\0';
 }
 
 }  // namespace
 
 bool EqualsFoldingBlanks(const char* a, const char* b) {
-  while (IsScanSpace(*a)) ++a;
-  while (IsScanSpace(*b)) ++b;
+  while (bnet::IsBlank(*a)) ++a;
+  while (bnet::IsBlank(*b)) ++b;
   for (;;) {
     const char x = NextFolded(a);
     const char y = NextFolded(b);

@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "bnet/protocol.h"
+
 inline bool IsAsciiLetterOrDigit(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -13,10 +15,6 @@ inline bool IsAsciiLetterOrDigit(unsigned char c) {
 inline unsigned char FoldUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
 inline unsigned char FoldLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
-// White space as the C library's scanf sees it: space, tab, LF, VT, FF, CR.
-// A chat server splits and folds text on the same set, as a C++ stream does.
-inline bool IsScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads a decimal number as scanf reads one: white space, an optional sign,
 // digits. The value is kept modulo 2^64, a minus sign negating it there, so

@@ -4,7 +4,6 @@
 
 #include "2_data/random_generator.h"
 #include "2_data/text.h"
-#include "4_game/game_state.h"
 
 size_t NormalizeAnswer(const char* text, char* normalized) {
   size_t length = 0;
@@ -21,14 +20,19 @@ long ContainsIgnoreCase(const char* text, const char* pattern) {
   }
 }
 
-bool IsCorrectAnswer(const char* guess) {
-  if (!game.currentAnswer[0]) return false;
+bool Matches(const char* guess, const char* answer) {
+  if (!answer[0]) return false;
   char normalizedGuess[kNormalizedSize], normalizedAnswer[kNormalizedSize];
   const size_t guessLength = NormalizeAnswer(guess, normalizedGuess);
-  const size_t answerLength = NormalizeAnswer(game.currentAnswer, normalizedAnswer);
-  if (guessLength == answerLength) game.idleCount = 0;  // any such guess is activity
+  const size_t answerLength = NormalizeAnswer(answer, normalizedAnswer);
   if (guessLength > answerLength + kMaxExtraCharacters) return false;
   return ContainsIgnoreCase(normalizedGuess, normalizedAnswer) >= 0;
+}
+
+bool TriesAnswer(const char* guess, const char* answer) {
+  char normalizedGuess[kNormalizedSize], normalizedAnswer[kNormalizedSize];
+  return answer[0] &&
+         NormalizeAnswer(guess, normalizedGuess) == NormalizeAnswer(answer, normalizedAnswer);
 }
 
 void MakeHintMask(const char* answer, char* mask) {

@@ -16,8 +16,13 @@ size_t NormalizeAnswer(const char* text, char* normalized);
 // case, or -1. An empty pattern is found at 0.
 long ContainsIgnoreCase(const char* text, const char* pattern);
 
-// Reads currentAnswer; any guess of the answer's length resets idleCount.
-bool IsCorrectAnswer(const char* guess);
+// True when `guess` answers `answer`; an empty answer (no question open) is
+// never answered. Reads and changes nothing else.
+bool Matches(const char* guess, const char* answer);
+
+// True when `guess` has as many letters and digits as a non-empty `answer`:
+// a try at it, right or wrong, which the game counts as play.
+bool TriesAnswer(const char* guess, const char* answer);
 
 // The answer with each letter and digit shown as '-'.
 void MakeHintMask(const char* answer, char* mask);

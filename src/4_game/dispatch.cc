@@ -14,12 +14,15 @@
 #include "4_game/player_commands.h"
 #include "4_game/quiz_engine.h"
 #include "4_game/scoring.h"
+#include "bnet/protocol.h"
 
 namespace {
 
 constexpr MonotonicMs kPeriodicSpacingMs = 120000;
 constexpr WallTime kAfterIdleStop = 300 * kUnitsPerSecond;
-constexpr size_t kTriggerLineLimit = 25;  // a trigger line is shorter than this
+// A trigger line is shorter than this: "trivia" in a short line is a call
+// for a game, in a long one it is more likely talk about the game.
+constexpr size_t kTriggerLineLimit = 25;
 constexpr char kTriggerWord[] = "trivia";
 
 struct ChatEvent {
@@ -39,9 +42,9 @@ long StringInBody(const char* at, const char* end) {
 // strings that do not end inside it, and source names longer than an
 // account name can be are ignored.
 bool ReadChatEvent(const char* body, uint32_t length, ChatEvent* event) {
-  if (!body || length < kChatEventNameOffset) return false;
+  if (!body || length < bnet::kChatEventNameOffset) return false;
   const char* end = body + length;
-  const char* user = body + kChatEventNameOffset;
+  const char* user = body + bnet::kChatEventNameOffset;
   const long userLength = StringInBody(user, end);
   if (userLength < 0) return false;
   const char* text = user + userLength + 1;
@@ -57,7 +60,7 @@ bool WithinIdleStopPause() { return NowWallTime() - game.lastIdleStop <= kAfterI
 
 void OnEnterChat() {
   if (!game.modeOn) return;
-  PrintConsole(kColourStatus, "Game starting in 12 seconds...");
+  PrintConsole(kColourStatus, "Game starting in %u seconds...", unsigned(kStartMs / 1000));
   StartGame(kStartMs);
 }
 
@@ -72,7 +75,8 @@ void OnJoin() {
   if (game.timerRunning || !game.ownNameMatches || !game.modeRandom) return;
   if (game.oddsDenominator == 0 || uint32_t(Rand15()) % game.oddsDenominator != 1) return;
   if (WithinIdleStopPause()) return;
-  PrintConsole(kColourStatus, "Game auto-starting in 5 seconds...");
+  PrintConsole(kColourStatus, "Game auto-starting in %u seconds...",
+               unsigned(kCommandStartMs / 1000));
   if (game.oddsDenominator < kOddsLimit) ++game.oddsDenominator;
   StartGame(kCommandStartMs);
 }
@@ -95,7 +99,9 @@ void OnChatLine(const ChatEvent& event) {
   if (strcmp(event.sourceName, game.ownName) == 0) return OnOwnLine(event.text);
   if (game.timerRunning) {
     ++game.chatLines;
-    if (IsCorrectAnswer(event.text)) HandleCorrectAnswer(event.sourceName);
+    // A try of the answer's length, right or wrong, keeps a quiet game going.
+    if (TriesAnswer(event.text, game.currentAnswer)) game.idleCount = 0;
+    if (Matches(event.text, game.currentAnswer)) HandleCorrectAnswer(event.sourceName);
   } else if (game.ownNameMatches && game.modeAuto && strlen(event.text) < kTriggerLineLimit &&
              ContainsIgnoreCase(event.text, kTriggerWord) >= 0) {
     OnTriggerPhrase();
@@ -113,12 +119,12 @@ void OnChatEvent(const void* data, uint32_t length) {
   ChatEvent event;
   if (!ReadChatEvent(static_cast<const char*>(data), length, &event)) return;
   switch (event.type) {
-    case kEventJoin:
+    case bnet::kJoin:
       return OnJoin();
-    case kEventTalk:
-    case kEventEmote:
+    case bnet::kTalk:
+    case bnet::kEmote:
       return OnChatLine(event);
-    case kEventChannel:
+    case bnet::kChannel:
       return OnChannel(event.sourceName);
   }
 }
@@ -128,13 +134,13 @@ void OnChatEvent(const void* data, uint32_t length) {
 int32_t OnPacket(uint32_t flag, uint32_t id, const void* data, uint32_t length) {
   if (flag != 0) return 0;
   switch (id & 0xFF) {
-    case kPacketEnterChat:
+    case bnet::kEnterChat:
       OnEnterChat();
       break;
-    case kPacketPing:
+    case bnet::kPing:
       OnPing();
       break;
-    case kPacketChatEvent:
+    case bnet::kChatEvent:
       OnChatEvent(data, length);
       break;
   }

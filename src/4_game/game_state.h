@@ -5,12 +5,16 @@
 
 #include <stdint.h>
 
+#include "2_data/player_database.h"
+#include "2_data/question_bank.h"
 #include "2_data/wall_time.h"
 #include "3_host/clocks.h"
 #include "3_host/output.h"
 
 constexpr uint32_t kAccountBufferSize = 64;  // 63 characters of account name
 constexpr uint32_t kAnswerBufferSize = 32;   // answers have 1 to 24 characters
+static_assert(kAccountBufferSize > uint32_t(kNameMax), "a player's name fits the account buffers");
+static_assert(kAnswerBufferSize > uint32_t(kAnswerMax), "every loaded answer fits, and its mask");
 
 // Odds of a random start: back to 1 in 4 on each phrase or random-mode start,
 // falling to 1 in 10 with each random start.

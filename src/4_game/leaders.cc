@@ -14,6 +14,7 @@
 #include "4_game/game_state.h"
 #include "4_game/game_timer.h"
 #include "4_game/rank_names.h"
+#include "bnet/protocol.h"
 
 namespace {
 
@@ -105,5 +106,5 @@ void UpdateProfile() {
   Append(at, kDescriptionKey, sizeof kDescriptionKey);
   Append(at, kLocationValue, sizeof kLocationValue);
   Append(at, topTen, strlen(topTen) + 1);
-  HostSendPacket(kPacketWriteProfile, body, uint32_t(at - body));
+  HostSendPacket(bnet::kWriteUserData, body, uint32_t(at - body));
 }

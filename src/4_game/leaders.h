@@ -1,11 +1,10 @@
-// The leader board, published two ways: in the channel at most every two
-// hours after a timed-out question, and in the plug-in's own account profile
-// at most every 30 seconds after a correct answer.
+// The leader board, published two ways: in the channel after a timed-out
+// question, and in the plug-in's own account profile after a correct
+// answer, each at most once per its spacing (leaders.cc).
 #pragma once
 
 #include <stdint.h>
 
-constexpr uint32_t kPacketWriteProfile = 0x27;
 constexpr uint32_t kTopTenTextSize = 512;  // 511 characters
 
 void AnnounceLeaders();

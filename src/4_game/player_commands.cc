@@ -27,7 +27,7 @@ uint32_t LevelOf(const std::vector<UserRecord*>& player) {
   return player.empty() ? 0 : player.back()->level;
 }
 
-// A player may be answered once a minute; a moderator whenever the channel may.
+// A player may be answered once per kPlayerQuerySpacing; a moderator whenever the channel may.
 bool QueryAllowed(const std::vector<UserRecord*>& requester, WallTime now) {
   for (const UserRecord* record : requester)
     if (now - record->lastQueryTime > kPlayerQuerySpacing || record->level >= kModeratorLevel)

@@ -12,6 +12,8 @@ constexpr uint32_t kStepMs = 12000;          // between the steps of a cycle
 constexpr uint32_t kNextQuestionMs = 18000;  // after time's up or a correct answer
 constexpr uint32_t kCommandStartMs = 5000;   // "/trivia on" and random starts
 constexpr uint32_t kStartMs = 12000;         // other starts and skips
+static_assert(kStartMs % 1000 == 0 && kCommandStartMs % 1000 == 0,
+              "starts are told in whole seconds");
 
 // An emote whose echo the engine waits for: the text sent, as it fits
 // behind "/me ", is remembered in expectedEcho.
@@ -20,7 +22,7 @@ void SayTracked(const char* format, ...) QL_PRINTF(1, 2);
 // Closes the open question: no answer, no chat lines counted, no echo awaited.
 void ClearQuestion();
 
-// Closes the question and asks the next one 18 seconds later.
+// Closes the question and asks the next one kNextQuestionMs later.
 void NextQuestion();
 
 // Starts (or restarts) a game whose first question comes after the delay.

@@ -18,7 +18,8 @@ void TurnOn() {
   StopTimer();
   game.modeOn = true;
   StartGame(kCommandStartMs);
-  PrintConsole(kColourStatus, "Trivia activated. Game starting in 5 seconds...");
+  PrintConsole(kColourStatus, "Trivia activated. Game starting in %u seconds...",
+               unsigned(kCommandStartMs / 1000));
 }
 
 void TurnOff() {
@@ -31,6 +32,9 @@ void TurnOff() {
   PrintConsole(kColourStatus, "Trivia deactivated");
 }
 
+// Random mode is phrase-triggered too (modeAuto is set in it), so "auto"
+// there finds it already on auto and leaves the random starts on: the way
+// back to plain phrase-triggered games is through "off" or "on".
 void TurnAuto() {
   if (game.modeAuto) return PrintConsole(kColourNotice, "Trivia is already on auto");
   game.modeOn = false;

@@ -7,6 +7,8 @@
 
 namespace {
 
+// No hook leads here; the host's handler-object layout has a fourth slot,
+// and 1 is what a plug-in that does nothing with it answers.
 int32_t OnReserved(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
   return 1;
 }

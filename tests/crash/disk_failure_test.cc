@@ -12,7 +12,7 @@
 #include "1_platform/platform_control.h"
 #include "common/failing_calls.h"
 #include "common/plugin_fixture.h"
-#include "users_file.h"
+#include "saved_players.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ class DiskFailureTest : public ChannelTest {
  protected:
   static uint32_t ScoreOf(const std::string& name) {
     std::vector<PlayerLine> players;
-    EXPECT_TRUE(ReadUsersFile(kUsersFile, &players));
+    EXPECT_TRUE(ReadSavedPlayers(kUsersFile, &players));
     for (const PlayerLine& player : players)
       if (name == player.name) return player.score;
     return 0;

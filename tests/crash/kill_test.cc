@@ -20,7 +20,7 @@
 #include "1_platform/platform_control.h"
 #include "2_data/text.h"
 #include "common/scratch_directory.h"
-#include "users_file.h"
+#include "saved_players.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ TEST_F(KillTest, EveryKillLeavesTheUsersFileAsItWasBeforeOrAfterTheLastAnswer) {
   for (int trial = 1; trial <= kTrials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     std::vector<PlayerLine> start;
-    ASSERT_TRUE(ReadUsersFile(kUsersFile, &start)) << ReadFile(kUsersFile);
+    ASSERT_TRUE(ReadSavedPlayers(kUsersFile, &start)) << ReadFile(kUsersFile);
     Board board(start);
     std::string before = ReadFile(kUsersFile), after = before;
 

@@ -18,7 +18,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #include <set>
 
 #include "common/plugin_fixture.h"
-#include "users_file.h"
+#include "saved_players.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ class SoakTest : public ChannelTest {
 
   void ExpectUsersFileLoads() {
     std::vector<PlayerLine> file;
-    ASSERT_TRUE(ReadUsersFile(kUsersFile, &file)) << ReadFile(kUsersFile);
+    ASSERT_TRUE(ReadSavedPlayers(kUsersFile, &file)) << ReadFile(kUsersFile);
     std::set<std::string> names;
     for (const PlayerLine& player : file) names.insert(player.name);
     ASSERT_EQ(names, players_);

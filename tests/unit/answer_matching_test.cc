@@ -12,15 +12,7 @@
 
 namespace {
 
-class AnswerMatchingTest : public ::testing::Test {
- protected:
-  void SetUp() override { game = GameState(); }
-  static void Open(const char* answer) {
-    CopyText(game.currentAnswer, sizeof game.currentAnswer, answer);
-  }
-};
-
-TEST_F(AnswerMatchingTest, GuessTable) {
+TEST(AnswerMatchingTest, GuessTable) {
   struct Case {
     const char* answer;
     const char* guess;
@@ -47,35 +39,28 @@ TEST_F(AnswerMatchingTest, GuessTable) {
       {"42", "it is 42", false},
       {"42", "is 42", true},
   };
-  for (const Case& c : cases) {
-    Open(c.answer);
-    EXPECT_EQ(IsCorrectAnswer(c.guess), c.correct) << c.answer << " / " << c.guess;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(Matches(c.guess, c.answer), c.correct) << c.answer << " / " << c.guess;
 }
 
-TEST_F(AnswerMatchingTest, NoOpenQuestionNothingIsCorrectAndIdleCountStays) {
-  game.idleCount = 2;
-  EXPECT_FALSE(IsCorrectAnswer(""));
-  EXPECT_FALSE(IsCorrectAnswer("anything"));
-  EXPECT_EQ(game.idleCount, 2u);
+TEST(AnswerMatchingTest, NoOpenQuestionNothingIsCorrectOrATry) {
+  EXPECT_FALSE(Matches("", ""));
+  EXPECT_FALSE(Matches("anything", ""));
+  EXPECT_FALSE(TriesAnswer("", ""));
+  EXPECT_FALSE(TriesAnswer("...", ""));
 }
 
-TEST_F(AnswerMatchingTest, AGuessOfTheAnswersLengthCountsAsActivity) {
-  Open("Paris");
-  game.idleCount = 2;
-  EXPECT_FALSE(IsCorrectAnswer("Ly-ons"));
-  EXPECT_EQ(game.idleCount, 0u);
-  game.idleCount = 2;
-  EXPECT_FALSE(IsCorrectAnswer("Lyon"));
-  EXPECT_EQ(game.idleCount, 2u);
-  Open("?!");
-  EXPECT_TRUE(IsCorrectAnswer("..."));  // nothing normalised, like the answer
-  EXPECT_EQ(game.idleCount, 0u);
+TEST(AnswerMatchingTest, AGuessOfTheAnswersLengthIsATry) {
+  EXPECT_TRUE(TriesAnswer("Ly-ons", "Paris"));
+  EXPECT_FALSE(Matches("Ly-ons", "Paris"));
+  EXPECT_FALSE(TriesAnswer("Lyon", "Paris"));
+  EXPECT_FALSE(TriesAnswer("Parisian", "Paris"));
+  EXPECT_TRUE(Matches("...", "?!"));  // nothing normalised, like the answer
+  EXPECT_TRUE(TriesAnswer("...", "?!"));
 }
 
-TEST_F(AnswerMatchingTest, AVeryLongGuessIsNeverCorrect) {
-  Open("a");
-  EXPECT_FALSE(IsCorrectAnswer(std::string(1000, 'a').c_str()));
+TEST(AnswerMatchingTest, AVeryLongGuessIsNeverCorrect) {
+  EXPECT_FALSE(Matches(std::string(1000, 'a').c_str(), "a"));
 }
 
 TEST(ContainsIgnoreCaseTest, FindsTheFirstPositionFoldingAsciiOnly) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "bnet/account_names.h"
 #include "exit_status.h"
 #include "rfc3339.h"
 #include "visible_text.h"
@@ -33,7 +34,7 @@ bool Append(const std::string& path, const std::vector<HistoryEvent>& events, st
 
 const FileScore* Find(const std::vector<FileScore>& scores, const std::string& name) {
   for (const FileScore& score : scores)
-    if (PlayerKey(score.name) == PlayerKey(name)) return &score;
+    if (bnet::AccountKey(score.name) == bnet::AccountKey(name)) return &score;
   return nullptr;
 }
 

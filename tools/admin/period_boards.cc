@@ -8,6 +8,7 @@
 #include <iomanip>
 #include <unordered_map>
 
+#include "bnet/account_names.h"
 #include "history_file.h"
 #include "rfc3339.h"
 #include "score_state.h"
@@ -46,7 +47,8 @@ int DaysSinceMonday(WallTime when) {
 
 std::vector<PeriodRow> Ranked(std::vector<PeriodRow> rows) {
   std::sort(rows.begin(), rows.end(), [](const PeriodRow& a, const PeriodRow& b) {
-    return a.points != b.points ? a.points > b.points : PlayerKey(a.name) < PlayerKey(b.name);
+    return a.points != b.points ? a.points > b.points
+                                : bnet::AccountKey(a.name) < bnet::AccountKey(b.name);
   });
   // Sorted by points: a rank is 1 + the rows before the first of its points.
   for (size_t at = 0; at < rows.size(); ++at)
@@ -175,16 +177,16 @@ bool MakePeriods(const std::string& path, const Board& board, WallTime at, Perio
       [&](const HistoryEvent& event) {
         if (event.time > at) return;
         if (event.kind == EventKind::kRemove) {
-          tallies.erase(PlayerKey(event.player));
+          tallies.erase(bnet::AccountKey(event.player));
         } else if (event.kind == EventKind::kRename) {
-          const auto found = tallies.find(PlayerKey(event.player));
+          const auto found = tallies.find(bnet::AccountKey(event.player));
           if (found == tallies.end()) return;
           Tally moved = found->second;
           tallies.erase(found);
           moved.name = event.to;
-          tallies[PlayerKey(event.to)] = moved;
+          tallies[bnet::AccountKey(event.to)] = moved;
         } else if (event.kind == EventKind::kGain) {
-          Tally& tally = tallies[PlayerKey(event.player)];
+          Tally& tally = tallies[bnet::AccountKey(event.player)];
           tally.name = event.player;
           ++tally.allAnswers;
           for (int period = 0; period < kPeriods; ++period) {
@@ -219,7 +221,7 @@ bool MakePeriods(const std::string& path, const Board& board, WallTime at, Perio
   // All time: the users file as the plug-in ranks it.
   PeriodBoard all{"all", "All time", 0, {}};
   for (const BoardRow& row : board.rows) {
-    const auto found = tallies.find(PlayerKey(row.name));
+    const auto found = tallies.find(bnet::AccountKey(row.name));
     all.rows.push_back({row.name, row.rank, int64_t(int32_t(row.score)),
                         found == tallies.end() ? 0 : found->second.allAnswers});
   }
@@ -237,7 +239,8 @@ bool MakePeriods(const std::string& path, const Board& board, WallTime at, Perio
     return total;
   };
   std::sort(charted.begin(), charted.end(), [&](const Tally* a, const Tally* b) {
-    return sum(a) != sum(b) ? sum(a) > sum(b) : PlayerKey(a->name) < PlayerKey(b->name);
+    return sum(a) != sum(b) ? sum(a) > sum(b)
+                            : bnet::AccountKey(a->name) < bnet::AccountKey(b->name);
   });
   if (charted.size() > kChartPlayers) charted.resize(kChartPlayers);
   periods->chartNames.clear();

@@ -7,7 +7,9 @@
 
 #include "2_data/question_bank.h"
 #include "2_data/text.h"
+#include "3_host/output.h"
 #include "4_game/answer_matching.h"
+#include "4_game/channel_lines.h"
 #include "4_game/game_state.h"
 #include "ascii_form.h"
 #include "bnet/flood_rules.h"
@@ -15,7 +17,7 @@
 namespace {
 
 // How the plug-in asks a question: the emote "Q: " and the question.
-const char kAskPrefix[] = "/me Q: ";
+const std::string kAskPrefix = std::string(kEmotePrefix) + QL_ASK_TEXT;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -139,12 +141,11 @@ bool WinsAgainst(const std::string& guess, const std::string& answer) {
 }
 
 std::vector<bool> WinsAgainst(const std::vector<std::string>& guesses, const std::string& answer) {
-  // The plug-in's own test, against an answer set for it alone.
-  const GameState saved = game;
-  CopyText(game.currentAnswer, sizeof game.currentAnswer, answer.c_str());
+  // The plug-in's own test, on the answer as the plug-in holds it.
+  char held[kAnswerBufferSize];
+  CopyText(held, sizeof held, answer.c_str());
   std::vector<bool> wins;
-  for (const std::string& guess : guesses) wins.push_back(IsCorrectAnswer(guess.c_str()));
-  game = saved;
+  for (const std::string& guess : guesses) wins.push_back(Matches(guess.c_str(), held));
   return wins;
 }
 

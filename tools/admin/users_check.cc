@@ -6,6 +6,7 @@
 #include "2_data/player_database.h"
 #include "2_data/text.h"
 #include "admin_files.h"
+#include "bnet/account_names.h"
 #include "shown_text.h"
 #include "wall_date.h"
 
@@ -158,9 +159,7 @@ void UsersChecker::JudgePiece(const std::string& piece, const std::string& where
   while (end > at && IsSpace(line[end - 1])) --end;
   if (end > at) Add(where, Quoted(line.data() + at, end - at) + " is ignored", true);
 
-  std::string folded = name;
-  for (char& c : folded) c = char(FoldLower(c));
-  const auto [seen, isNew] = seen_.try_emplace(folded, Seen{where, name});
+  const auto [seen, isNew] = seen_.try_emplace(bnet::AccountKey(name), Seen{where, name});
   if (!isNew)
     Add(where,
         "name " + Quoted(name) + " is " + Quoted(seen->second.name) + " of " + seen->second.where +

@@ -1,6 +1,6 @@
-// The users file as the plug-in reads it, for the tests that judge what a
-// save left on disk: parsed with the plug-in's own piece reader and line
-// scanner, and written back in the file's exact format.
+// The users file as the tests that judge what a save left on disk see it:
+// read with the operator tool's reader (the plug-in's own piece reader and
+// line scanner), and written back in the file's exact format.
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ constexpr char kNewUsersFile[] = "triviausers.txt.new";
 // The players of the file at `path`, in file order. False when the file is
 // missing or holds anything a save would not have written: a torn line, a
 // line the loader skips, or a stray byte. So true means every byte loads.
-bool ReadUsersFile(const std::string& path, std::vector<PlayerLine>* players);
+bool ReadSavedPlayers(const std::string& path, std::vector<PlayerLine>* players);
 
 // The exact bytes a save writes for these players, in this order.
 std::string UsersFileText(const std::vector<PlayerLine>& players);
