@@ -61,9 +61,10 @@ typedef HWND(QL_CALL* GetHostWindowFn)(uint32_t zero);
 // Hooks that the plug-in writes into the record.
 typedef int32_t(QL_CALL* PacketHookFn)(uint32_t flag, uint32_t id, const void* data,
                                        uint32_t length, void* context);
-typedef int32_t(QL_CALL* StateHookFn)(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
-                                      void* context);
-typedef int32_t(QL_CALL* CommandHookFn)(const char* text, uint32_t a, uint32_t b, void* context);
+typedef int32_t(QL_CALL* StateHookFn)(uint32_t state, uint32_t detail, uint32_t reserved1,
+                                      uint32_t reserved2, void* context);
+typedef int32_t(QL_CALL* CommandHookFn)(const char* text, uint32_t reserved1, uint32_t reserved2,
+                                        void* context);
 
 // The library's one export: takes the record, writes the hooks, starts up.
 typedef int32_t(QL_CALL* SetInterfaceInformationFn)(void* record);

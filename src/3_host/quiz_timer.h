@@ -1,6 +1,6 @@
 // The quiz timer: one window timer on the host's window, id 100, whose every
 // expiry calls the function it was bound to. It knows nothing of what it
-// drives; the entry binds it to the game's step.
+// drives; the entry binds it to the game's tick.
 #pragma once
 
 #include <stdint.h>

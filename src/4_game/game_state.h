@@ -27,7 +27,7 @@ struct GameState {
   bool modeRandom = false;
   bool timerRunning = false;  // the quiz timer is armed: a game is running
 
-  uint32_t tick = 0;             // step of the question cycle, 0 to 5
+  uint32_t tick = 0;             // tick of the question cycle, 0 to 5
   uint32_t idleCount = 0;        // timed-out cycles since the last guess of the answer's length
   uint32_t chatLines = 0;        // lines from others since the last ClearQuestion
   uint32_t oddsDenominator = 0;  // a random start on a join has odds 1 in this

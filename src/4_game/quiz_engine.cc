@@ -16,15 +16,15 @@
 
 namespace {
 
-constexpr uint32_t kAskStep = 0, kTimesUpStep = 4;
+constexpr uint32_t kAskTick = 0, kTimesUpTick = 4;
 
-// The ask step; false when the bank has no question to ask.
+// The ask tick; false when the bank has no question to ask.
 bool Ask() {
   int32_t number = 0;
   const QuestionRecord* question = PickQuestion(&number);
   if (!question) {
     PrintConsole(kColourNotice, "No trivia questions loaded");
-    game.tick = kAskStep;  // should the timer outlive the stop, it only tries again
+    game.tick = kAskTick;  // should the timer outlive the stop, it only tries again
     StopTimer();
     return false;
   }
@@ -42,7 +42,7 @@ void Hint() {
   SayTracked(QL_HINT_TEXT "%s", game.hintMask);
 }
 
-// The time's-up step; false when a quiet phrase-triggered game stops here.
+// The time's-up tick; false when a quiet phrase-triggered game stops here.
 bool TimesUp() {
   ResetStreaksAndVotes();
   ++game.idleCount;
@@ -90,27 +90,27 @@ void StartGame(uint32_t delayMs) {
 
 void QuizTick() {
   if (game.expectedEcho[0]) {
-    ArmTimer(kStepMs);
+    ArmTimer(kTickMs);
     return;
   }
-  const uint32_t step = game.tick++;
-  if (step > kTimesUpStep) {
+  const uint32_t tick = game.tick++;
+  if (tick > kTimesUpTick) {
     // Only after an idle stop whose timer could not be killed.
     game.tick = 0;
-    ArmTimer(kStepMs);
+    ArmTimer(kTickMs);
     return;
   }
-  if (step == kAskStep) {
+  if (tick == kAskTick) {
     if (!Ask()) return;
-  } else if (step < kTimesUpStep) {
+  } else if (tick < kTimesUpTick) {
     Hint();
   } else if (!TimesUp()) {
     return;
   }
-  if (game.tick > kTimesUpStep)
+  if (game.tick > kTimesUpTick)
     NextQuestion();
   else
-    ArmTimer(kStepMs);
+    ArmTimer(kTickMs);
 }
 
 uint32_t HintsShown() { return game.tick > 1 ? game.tick - 1 : 0; }

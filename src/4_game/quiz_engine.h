@@ -1,6 +1,6 @@
 // The quiz engine: one question after another, driven by the quiz timer.
-// Each expiry takes one step of the question cycle (ask, three hints, time's
-// up) and arms the timer for the next; no step is taken while the echo of
+// Each expiry takes one tick of the question cycle (ask, three hints, time's
+// up) and arms the timer for the next; no tick is taken while the echo of
 // the previous tracked line is outstanding.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include "3_host/output.h"
 
-constexpr uint32_t kStepMs = 12000;          // between the steps of a cycle
+constexpr uint32_t kTickMs = 12000;          // between the ticks of a cycle
 constexpr uint32_t kNextQuestionMs = 18000;  // after time's up or a correct answer
 constexpr uint32_t kCommandStartMs = 5000;   // "/trivia on" and random starts
 constexpr uint32_t kStartMs = 12000;         // other starts and skips
@@ -28,7 +28,7 @@ void NextQuestion();
 // Starts (or restarts) a game whose first question comes after the delay.
 void StartGame(uint32_t delayMs);
 
-// One step of the question cycle; called on every expiry of the quiz timer.
+// One tick of the question cycle; called on every expiry of the quiz timer.
 void QuizTick();
 
 // The hints shown for the open question: 0 from the ask to the first hint,

@@ -54,7 +54,7 @@ void TurnRandom() {
 
 }  // namespace
 
-int32_t OnCommand(const char* text, uint32_t, uint32_t) {
+int32_t OnCommand(const char* text, uint32_t /*reserved1*/, uint32_t /*reserved2*/) {
   if (!text || !StartsWithIgnoreCase(text, kCommand)) return 0;
   const char* argument = text + sizeof kCommand - 1;
   if (EqualsIgnoreCase(argument, "on"))

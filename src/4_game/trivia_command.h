@@ -4,4 +4,4 @@
 #include <stdint.h>
 
 // 1 when the text is a trivia command (whatever its argument), else 0.
-int32_t OnCommand(const char* text, uint32_t, uint32_t);
+int32_t OnCommand(const char* text, uint32_t reserved1, uint32_t reserved2);

@@ -9,7 +9,8 @@ namespace {
 
 // No hook leads here; the host's handler-object layout has a fourth slot,
 // and 1 is what a plug-in that does nothing with it answers.
-int32_t OnReserved(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+int32_t OnReserved(uint32_t /*word1*/, uint32_t /*word2*/, uint32_t /*word3*/, uint32_t /*word4*/,
+                   uint32_t /*word5*/, uint32_t /*word6*/, uint32_t /*word7*/) {
   return 1;
 }
 
@@ -21,9 +22,9 @@ const HandlerObject& Handler(void* context) { return *static_cast<HandlerObject*
 
 HandlerObject handlerObject = {&kOperations};
 
-int32_t OnState(uint32_t a, uint32_t b, uint32_t, uint32_t) {
+int32_t OnState(uint32_t state, uint32_t detail, uint32_t /*reserved1*/, uint32_t /*reserved2*/) {
   // The modes stay, so a continuous game starts again on the next entry into chat.
-  if (a == 0 && b == 0) StopTimer();
+  if (state == 0 && detail == 0) StopTimer();
   return 0;
 }
 
@@ -32,10 +33,12 @@ int32_t QL_CALL PacketHook(uint32_t flag, uint32_t id, const void* data, uint32_
   return Handler(context).operations->onPacket(flag, id, data, length);
 }
 
-int32_t QL_CALL StateHook(uint32_t a, uint32_t b, uint32_t c, uint32_t d, void* context) {
-  return Handler(context).operations->onState(a, b, c, d);
+int32_t QL_CALL StateHook(uint32_t state, uint32_t detail, uint32_t reserved1, uint32_t reserved2,
+                          void* context) {
+  return Handler(context).operations->onState(state, detail, reserved1, reserved2);
 }
 
-int32_t QL_CALL CommandHook(const char* text, uint32_t a, uint32_t b, void* context) {
-  return Handler(context).operations->onCommand(text, a, b);
+int32_t QL_CALL CommandHook(const char* text, uint32_t reserved1, uint32_t reserved2,
+                            void* context) {
+  return Handler(context).operations->onCommand(text, reserved1, reserved2);
 }
