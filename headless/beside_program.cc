@@ -11,3 +11,9 @@ std::string ProgramDir() {
   const size_t slash = program.rfind('/');
   return slash == 0 ? "/" : program.substr(0, slash);
 }
+
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+}

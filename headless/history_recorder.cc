@@ -7,6 +7,7 @@
 #include "2_data/player_database.h"
 #include "game_lines.h"
 #include "leaderboard.h"
+#include "rfc3339.h"
 
 namespace bncs {
 
@@ -15,6 +16,17 @@ namespace {
 bool Exists(const std::string& path) {
   struct stat file;
   return stat(path.c_str(), &file) == 0;
+}
+
+UsersFileStamp StampOfUsersFile() {
+  struct stat users;
+  if (stat(kUsersFile, &users) != 0) return UsersFileStamp();
+  return {users.st_ino, users.st_mtim};
+}
+
+bool SameStamp(const UsersFileStamp& a, const UsersFileStamp& b) {
+  return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
+         a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
 HistoryEvent Event(EventKind kind, WallTime time) {
@@ -37,27 +49,41 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
+HistoryTargets ChosenTargets(const std::string& history, bool noHistory,
+                             const std::string& boardHtml, const std::string& boardJson,
+                             int boardEverySeconds) {
+  HistoryTargets targets;
+  if (!noHistory) targets.history = history.empty() ? kHistoryFileName : history;
+  targets.boardHtml = boardHtml;
+  targets.boardJson = boardJson;
+  targets.boardEverySeconds = boardEverySeconds;
+  return targets;
+}
+
 void HistoryRecorder::Start(WallTime now) {
-  if (targets_.history.empty()) return;
-  begins_ = !Exists(targets_.history);
-  if (!begins_) {
+  usersSeen_ = StampOfUsersFile();
+  boardDue_ = true;
+  if (!targets_.history.empty()) {
+    begins_ = !Exists(targets_.history);
     HistoryReading reading;
     std::string error;
-    const bool read = ReadHistory(
-        targets_.history,
-        [&](const HistoryEvent& event) {
-          if (IsScoreEvent(event.kind)) ApplyScoreEvent(event, &state_);
-        },
-        &reading, &error);
+    const bool read = begins_ || ReadHistory(
+                                     targets_.history,
+                                     [&](const HistoryEvent& event) {
+                                       if (IsScoreEvent(event.kind))
+                                         ApplyScoreEvent(event, &state_);
+                                     },
+                                     &reading, &error);
     for (const std::string& warning : ReadingWarnings(targets_.history, reading))
-      console_.Warning("history: " + warning);
-    if (!read) {
+      notices_.warning("history: " + warning);
+    if (read) {
+      RecordScores(now);
+    } else {
       unwritten_ = true;
-      console_.Warning("the history is not kept: " + error + "; the game goes on");
-      return;
+      notices_.warning("the history is not kept: " + error + "; the game goes on");
     }
   }
-  RecordScores(now);
+  PublishDueBoard(now, false);
 }
 
 void HistoryRecorder::OnPluginLine(const std::string& line, WallTime now) {
@@ -93,21 +119,25 @@ void HistoryRecorder::OnPluginLine(const std::string& line, WallTime now) {
   question_.clear();
 }
 
-void HistoryRecorder::OnUsersSaved(WallTime now) {
-  if (targets_.history.empty()) return;
-  RecordScores(now);
+void HistoryRecorder::AfterPluginCalls(WallTime now) {
+  const UsersFileStamp users = StampOfUsersFile();
+  if (!SameStamp(users, usersSeen_)) {
+    usersSeen_ = users;
+    if (!targets_.history.empty()) RecordScores(now);
+    boardDue_ = true;
+  }
+  PublishDueBoard(now, false);
 }
+
+void HistoryRecorder::Finish(WallTime now) { PublishDueBoard(now, true); }
 
 void HistoryRecorder::RecordScores(WallTime now) {
   std::vector<FileScore> scores;
   if (!ReadFileScores(kUsersFile, &scores)) return;  // none yet: nothing scored
   std::vector<HistoryEvent> events = ScoreChanges(state_, scores, now, begins_);
-  if (events.empty()) return;
   // Unwritten changes stay out of the state: the next save writes them.
-  if (Append(events, true))
+  if (!events.empty() && Append(events, true))
     for (const HistoryEvent& event : events) ApplyScoreEvent(event, &state_);
-  boardDue_ = true;
-  Tick(time(nullptr));
 }
 
 bool HistoryRecorder::Append(const std::vector<HistoryEvent>& events, bool sync) {
@@ -118,35 +148,36 @@ bool HistoryRecorder::Append(const std::vector<HistoryEvent>& events, bool sync)
   if (done && sync) done = SyncHistory(&writer_, &error);
   if (done) {
     begins_ = false;
-    if (unwritten_) console_.Info("the history " + targets_.history + " is kept again");
+    if (unwritten_) notices_.info("the history " + targets_.history + " is kept again");
     unwritten_ = false;
     return true;
   }
   CloseHistory(&writer_);
-  if (!unwritten_) console_.Warning("the history is not kept: " + error + "; the game goes on");
+  if (!unwritten_) notices_.warning("the history is not kept: " + error + "; the game goes on");
   unwritten_ = true;
   return false;
 }
 
-void HistoryRecorder::Tick(time_t now) {
+void HistoryRecorder::PublishDueBoard(WallTime now, bool evenInPause) {
   if (!boardDue_ || (targets_.boardHtml.empty() && targets_.boardJson.empty())) return;
-  if (lastBoard_ != 0 && now - lastBoard_ < targets_.boardEverySeconds) return;
-  PublishBoard(now);
-}
-
-void HistoryRecorder::PublishBoard(time_t now) {
+  // A clock set back counts as the pause over.
+  const WallTime pause = WallTime(targets_.boardEverySeconds) * kUnitsPerSecond;
+  if (!evenInPause && lastBoard_ != 0 && now >= lastBoard_ && now - lastBoard_ < pause) return;
   boardDue_ = false;
   lastBoard_ = now;
   Options options;
   options.html = targets_.boardHtml;
   options.json = targets_.boardJson;
-  if (!targets_.history.empty() && !unwritten_) options.history = targets_.history;
+  options.at = Rfc3339Text(now);
+  // Until its first event, a history adds no period to the board.
+  if (!targets_.history.empty() && !unwritten_ && Exists(targets_.history))
+    options.history = targets_.history;
   std::ostringstream out, err;
   const bool published = PublishLeaderboard(kUsersFile, options, out, err) == 0;
-  if (published && boardFailed_) console_.Info("the leader board is written again");
+  if (published && boardFailed_) notices_.info("the leader board is written again");
   if (!published && !boardFailed_)
     for (const std::string& line : Lines(err.str()))
-      console_.Warning("the leader board is not written: " + line);
+      notices_.warning("the leader board is not written: " + line);
   boardFailed_ = !published;
 }
 

@@ -1,19 +1,21 @@
-// The score history as the host sees the game go: the question events from
+// The score history as a host sees the game go: the question events from
 // the plug-in's own chat lines, and after each save of the users file the
 // score events `quizlark-admin history record` would append, by the same
 // rule. Then the leader board's page and JSON, through the operator tool's
 // own code, at most once every so many seconds. A history that cannot be
-// written never stops the game: the host says so once.
+// written never stops the game: the host says so once. Every time is the
+// host's clock, real or virtual, as the plug-in reads it.
 #pragma once
 
+#include <sys/types.h>
 #include <time.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "2_data/wall_time.h"
 #include "history_file.h"
-#include "host_console.h"
 #include "score_state.h"
 
 namespace bncs {
@@ -24,34 +26,57 @@ struct HistoryTargets {
   int boardEverySeconds = 60;
 };
 
+// A host's choice, by one rule for every host: the history in the plug-in's
+// folder unless a file is given or none is wanted.
+HistoryTargets ChosenTargets(const std::string& history, bool noHistory,
+                             const std::string& boardHtml, const std::string& boardJson,
+                             int boardEverySeconds);
+
+// How the recorder tells the operator what it cannot do, and what mended.
+struct HistoryNotices {
+  std::function<void(const std::string&)> info, warning;
+};
+
+// The users file as one save leaves it. The plug-in writes a fresh file and
+// swaps it in, so each save gives it a new identity, even two saves within
+// one tick of the file system's clock.
+struct UsersFileStamp {
+  ino_t inode = 0;
+  timespec modified = {};
+};
+
 class HistoryRecorder {
  public:
-  HistoryRecorder(const HistoryTargets& targets, Console& console)
-      : targets_(targets), console_(console) {}
+  HistoryRecorder(const HistoryTargets& targets, HistoryNotices notices)
+      : targets_(targets), notices_(std::move(notices)) {}
   ~HistoryRecorder() { CloseHistory(&writer_); }
 
-  // As the host starts: the history brought level with the users file.
+  // Once the plug-in has loaded its files: the history brought level with
+  // the users file, and the board written.
   void Start(WallTime now);
   void OnPluginLine(const std::string& line, WallTime now);
-  void OnUsersSaved(WallTime now);
-  // A board held back by the pause is written once the pause is over.
-  void Tick(time_t now);
+  // After each call into the plug-in: a save that has landed is recorded,
+  // and a board held back by the pause is written once the pause is over.
+  void AfterPluginCalls(WallTime now);
+  // As the host stops: the board held back, written.
+  void Finish(WallTime now);
 
  private:
   bool Append(const std::vector<HistoryEvent>& events, bool sync);
   void RecordScores(WallTime now);
-  void PublishBoard(time_t now);
+  void PublishDueBoard(WallTime now, bool evenInPause);
 
   const HistoryTargets targets_;
-  Console& console_;
+  const HistoryNotices notices_;
   HistoryWriter writer_;
   ScoreState state_;
-  bool begins_ = false;     // the history does not exist yet
-  bool unwritten_ = false;  // the operator was told the history is not kept
+  UsersFileStamp usersSeen_;  // the save the history was last brought level with
+  bool begins_ = false;       // the history does not exist yet
+  bool unwritten_ = false;    // the operator was told the history is not kept
   bool boardFailed_ = false;
   std::vector<HistoryEvent> question_;  // asked, then its hints, until it ends
   bool boardDue_ = false;
-  time_t lastBoard_ = 0;
+  WallTime lastBoard_ = 0;
 };
 
 }  // namespace bncs

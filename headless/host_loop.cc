@@ -59,16 +59,6 @@ WallTime NowWall() {
   return FromUnixSeconds(now.tv_sec) + WallTime(now.tv_nsec / 100);
 }
 
-HistoryTargets HistoryTargetsOf(const HostOptions& options) {
-  HistoryTargets targets;
-  if (!options.noHistory)
-    targets.history = options.history.empty() ? kHistoryFileName : options.history;
-  targets.boardHtml = options.boardHtml;
-  targets.boardJson = options.boardJson;
-  targets.boardEverySeconds = options.boardEverySeconds;
-  return targets;
-}
-
 class Host {
  public:
   Host(const HostOptions& options, const Credentials& credentials, const HostBounds& bounds,
@@ -82,7 +72,10 @@ class Host {
         connection_(bounds.writeStallMs),
         queue_(options.quota, kQuotaMarginMs),
         terminal_(STDIN_FILENO),
-        history_(HistoryTargetsOf(options), console) {}
+        history_(ChosenTargets(options.history, options.noHistory, options.boardHtml,
+                               options.boardJson, options.boardEverySeconds),
+                 {[&console](const std::string& text) { console.Info(text); },
+                  [&console](const std::string& text) { console.Warning(text); }}) {}
 
   int Run(const std::string& pluginPath);
 
@@ -120,8 +113,6 @@ class Host {
   void Say(const std::string& line);
   void SendPacket(uint8_t id, const std::string& body);
   void DropWaitingLines();
-  // After each save of the users file, the history and the board follow.
-  void NoteSaves();
 
   const HostOptions& options_;
   const Credentials& credentials_;
@@ -141,7 +132,6 @@ class Host {
   timespec usersAtLoad_ = {};        // the users file's time once the plug-in had loaded it
   time_t lastSaveFailure_ = 0;
   HistoryRecorder history_;
-  timespec usersSeen_ = {};  // the users file's time the history was last brought level with
 };
 
 int Host::Run(const std::string& pluginPath) {
@@ -159,6 +149,7 @@ int Host::Run(const std::string& pluginPath) {
     retrySeconds = std::min(2 * retrySeconds, kLongestRetrySeconds);
   }
   connection_.Close();
+  if (loaded_) history_.Finish(NowWall());
   if (loaded_) UnloadPlugin();
   if (outcome == Outcome::kRefused) return kExitLoginRefused;
   if (outcome == Outcome::kNoPlugin) return kExitFailed;
@@ -272,7 +263,7 @@ bool Host::Load(const std::string& pluginPath) {
   };
   outputs.periodic = [this] { Send(bnet::kNull, ""); };
   loaded_ = LoadPlugin(pluginPath, outputs);
-  usersAtLoad_ = usersSeen_ = UsersFileTime();
+  usersAtLoad_ = UsersFileTime();
   if (loaded_) history_.Start(NowWall());
   if (!loaded_) console_.Error("cannot load the plug-in " + pluginPath);
   return loaded_;
@@ -322,16 +313,8 @@ void Host::Wait(int64_t untilMs, int otherFd) {
   }
   if (watched[2].revents) OnTypedLines();
   if (loaded_) RunDueTimers();
-  if (loaded_) NoteSaves();
-}
-
-void Host::NoteSaves() {
-  const timespec users = UsersFileTime();
-  if (users.tv_sec != usersSeen_.tv_sec || users.tv_nsec != usersSeen_.tv_nsec) {
-    usersSeen_ = users;
-    history_.OnUsersSaved(NowWall());
-  }
-  history_.Tick(time(nullptr));
+  // After each save of the users file, the history and the board follow.
+  if (loaded_) history_.AfterPluginCalls(NowWall());
 }
 
 int64_t Host::SessionWakeMs() const {

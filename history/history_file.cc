@@ -21,23 +21,71 @@ namespace {
 
 constexpr size_t kReadChunk = 1 << 20;
 
-struct KindName {
+// How each kind's fields stand in a line, in the order written.
+enum class Need {
+  kAlways,    // written always; a line without it is no event
+  kOptional,  // written always; read when there
+  kWhenSet,   // written when not empty; read when there
+};
+
+struct Field {
+  const char* key;
+  std::string HistoryEvent::*text;  // one of the two
+  int64_t HistoryEvent::*number;
+  Need need;
+};
+
+constexpr Field TextField(const char* key, std::string HistoryEvent::*text,
+                          Need need = Need::kAlways) {
+  return {key, text, nullptr, need};
+}
+
+constexpr Field NumberField(const char* key, int64_t HistoryEvent::*number,
+                            Need need = Need::kAlways) {
+  return {key, nullptr, number, need};
+}
+
+constexpr size_t kMaxFields = 4;
+
+struct KindLayout {
   EventKind kind;
   const char* name;
+  Field fields[kMaxFields];  // ended by a null key
 };
 
-const KindName kKindNames[] = {
-    {EventKind::kGain, "gain"},         {EventKind::kSet, "set"},
-    {EventKind::kReset, "reset"},       {EventKind::kRemove, "remove"},
-    {EventKind::kMerge, "merge"},       {EventKind::kRename, "rename"},
-    {EventKind::kAsked, "asked"},       {EventKind::kHint, "hint"},
-    {EventKind::kAnswered, "answered"}, {EventKind::kTimeout, "timeout"},
-    {EventKind::kSkipped, "skipped"},
+constexpr Field kPlayer = TextField("player", &HistoryEvent::player);
+constexpr Field kScore = NumberField("score", &HistoryEvent::score);
+constexpr Field kWas = NumberField("was", &HistoryEvent::was);
+
+const KindLayout kKinds[] = {
+    {EventKind::kGain, "gain", {kPlayer, NumberField("points", &HistoryEvent::points), kScore}},
+    {EventKind::kSet, "set", {kPlayer, kScore, kWas}},
+    {EventKind::kReset, "reset", {kPlayer, kWas}},
+    {EventKind::kRemove, "remove", {kPlayer, kWas}},
+    {EventKind::kMerge, "merge", {kPlayer, kScore}},
+    {EventKind::kRename, "rename", {kPlayer, TextField("to", &HistoryEvent::to)}},
+    {EventKind::kAsked,
+     "asked",
+     {TextField("question", &HistoryEvent::question), TextField("answer", &HistoryEvent::answer),
+      NumberField("line", &HistoryEvent::line, Need::kOptional)}},
+    {EventKind::kHint,
+     "hint",
+     {NumberField("number", &HistoryEvent::number),
+      TextField("hint", &HistoryEvent::hint, Need::kOptional)}},
+    {EventKind::kAnswered,
+     "answered",
+     {kPlayer, NumberField("ms", &HistoryEvent::ms), NumberField("hints", &HistoryEvent::hints),
+      NumberField("points", &HistoryEvent::points, Need::kOptional)}},
+    {EventKind::kTimeout, "timeout", {NumberField("hints", &HistoryEvent::hints, Need::kOptional)}},
+    {EventKind::kSkipped,
+     "skipped",
+     {TextField("by", &HistoryEvent::by),
+      TextField("player", &HistoryEvent::player, Need::kWhenSet)}},
 };
 
-const char* NameOf(EventKind kind) {
-  for (const KindName& entry : kKindNames)
-    if (entry.kind == kind) return entry.name;
+const KindLayout* LayoutOf(EventKind kind) {
+  for (const KindLayout& layout : kKinds)
+    if (layout.kind == kind) return &layout;
   return nullptr;
 }
 
@@ -55,7 +103,7 @@ bool TakeNumber(const JsonObject& object, const char* key, int64_t* value) {
   return true;
 }
 
-// The fields each kind must have; the others keep their defaults.
+// The fields of the event's kind; the others keep their defaults.
 bool TakeFields(const JsonObject& o, HistoryEvent* e) {
   e->player.clear();
   e->to.clear();
@@ -64,38 +112,12 @@ bool TakeFields(const JsonObject& o, HistoryEvent* e) {
   e->hint.clear();
   e->by.clear();
   e->points = e->score = e->was = e->line = e->number = e->ms = e->hints = 0;
-  switch (e->kind) {
-    case EventKind::kGain:
-      return TakeText(o, "player", &e->player) && TakeNumber(o, "points", &e->points) &&
-             TakeNumber(o, "score", &e->score);
-    case EventKind::kSet:
-      return TakeText(o, "player", &e->player) && TakeNumber(o, "score", &e->score) &&
-             TakeNumber(o, "was", &e->was);
-    case EventKind::kReset:
-    case EventKind::kRemove:
-      return TakeText(o, "player", &e->player) && TakeNumber(o, "was", &e->was);
-    case EventKind::kMerge:
-      return TakeText(o, "player", &e->player) && TakeNumber(o, "score", &e->score);
-    case EventKind::kRename:
-      return TakeText(o, "player", &e->player) && TakeText(o, "to", &e->to);
-    case EventKind::kAsked:
-      TakeNumber(o, "line", &e->line);
-      return TakeText(o, "question", &e->question) && TakeText(o, "answer", &e->answer);
-    case EventKind::kHint:
-      TakeText(o, "hint", &e->hint);
-      return TakeNumber(o, "number", &e->number);
-    case EventKind::kAnswered:
-      TakeNumber(o, "points", &e->points);
-      return TakeText(o, "player", &e->player) && TakeNumber(o, "ms", &e->ms) &&
-             TakeNumber(o, "hints", &e->hints);
-    case EventKind::kTimeout:
-      TakeNumber(o, "hints", &e->hints);
-      return true;
-    case EventKind::kSkipped:
-      TakeText(o, "player", &e->player);
-      return TakeText(o, "by", &e->by);
-    case EventKind::kUnknown:
-      break;
+  const KindLayout* layout = LayoutOf(e->kind);
+  for (size_t at = 0; layout && at < kMaxFields && layout->fields[at].key; ++at) {
+    const Field& field = layout->fields[at];
+    const bool taken = field.text ? TakeText(o, field.key, &(e->*field.text))
+                                  : TakeNumber(o, field.key, &(e->*field.number));
+    if (!taken && field.need == Need::kAlways) return false;
   }
   return true;
 }
@@ -113,44 +135,15 @@ bool IsScoreEvent(EventKind kind) {
 
 std::string EventLine(const HistoryEvent& e) {
   JsonLine line;
+  const KindLayout* layout = LayoutOf(e.kind);
   line.Number("v", kHistoryVersion).Text("time", Rfc3339Text(e.time));
-  line.Text("kind", NameOf(e.kind) ? NameOf(e.kind) : e.kindName);
-  switch (e.kind) {
-    case EventKind::kGain:
-      line.Text("player", e.player).Number("points", e.points).Number("score", e.score);
-      break;
-    case EventKind::kSet:
-      line.Text("player", e.player).Number("score", e.score).Number("was", e.was);
-      break;
-    case EventKind::kReset:
-    case EventKind::kRemove:
-      line.Text("player", e.player).Number("was", e.was);
-      break;
-    case EventKind::kMerge:
-      line.Text("player", e.player).Number("score", e.score);
-      break;
-    case EventKind::kRename:
-      line.Text("player", e.player).Text("to", e.to);
-      break;
-    case EventKind::kAsked:
-      line.Text("question", e.question).Text("answer", e.answer).Number("line", e.line);
-      break;
-    case EventKind::kHint:
-      line.Number("number", e.number).Text("hint", e.hint);
-      break;
-    case EventKind::kAnswered:
-      line.Text("player", e.player).Number("ms", e.ms).Number("hints", e.hints);
-      line.Number("points", e.points);
-      break;
-    case EventKind::kTimeout:
-      line.Number("hints", e.hints);
-      break;
-    case EventKind::kSkipped:
-      line.Text("by", e.by);
-      if (!e.player.empty()) line.Text("player", e.player);
-      break;
-    case EventKind::kUnknown:
-      break;
+  line.Text("kind", layout ? layout->name : e.kindName);
+  for (size_t at = 0; layout && at < kMaxFields && layout->fields[at].key; ++at) {
+    const Field& field = layout->fields[at];
+    if (!field.text)
+      line.Number(field.key, e.*field.number);
+    else if (field.need != Need::kWhenSet || !(e.*field.text).empty())
+      line.Text(field.key, e.*field.text);
   }
   return line.Finish();
 }
@@ -166,7 +159,7 @@ LineVerdict ParseEventLine(const char* begin, const char* end, HistoryEvent* eve
       !TakeText(object, "kind", &event->kindName))
     return LineVerdict::kNotAnEvent;
   event->kind = EventKind::kUnknown;
-  for (const KindName& entry : kKindNames) {
+  for (const KindLayout& entry : kKinds) {
     if (strcmp(event->kindName.c_str(), entry.name) != 0) continue;
     event->kind = entry.kind;
     break;

@@ -15,6 +15,8 @@
 #include "data_folder.h"
 #include "exit_status.h"
 #include "fake_libc.h"
+#include "history_recorder.h"
+#include "3_host/clocks.h"
 #include "host_kit.h"
 #include "options.h"
 #include "quizlark_version.h"
@@ -64,6 +66,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "quizlark-sim: %s\n", error.c_str());
     return kExitUsage;
   }
+  // Named from where the sim was started, kept in its working directory.
+  for (std::string* path : {&options.history, &options.boardHtml, &options.boardJson})
+    *path = Absolute(*path);
   WorkDir workDir;
   if (!EnterWorkDir(options.dir, &workDir, &error)) {
     fprintf(stderr, "quizlark-sim: %s\n", error.c_str());
@@ -87,8 +92,18 @@ int main(int argc, char** argv) {
 
   Transcript transcript(UseColour(), hostkit::NowMs());
   for (const datafolder::SummaryLine& line : summary) transcript.Show(Shown::kSim, line.text);
+  // Its times are the plug-in's clock: virtual days pass in the history too.
+  auto tell = [&transcript](const std::string& text) { transcript.Show(Shown::kSim, text); };
+  bncs::HistoryRecorder history(
+      bncs::ChosenTargets(options.history, options.noHistory, options.boardHtml, options.boardJson,
+                          options.boardEverySeconds),
+      {tell, tell});
+  history.Start(NowWallTime());
   Scheduler scheduler;
   Server server({options.account, options.quota, options.trace}, transcript, scheduler);
+  server.WatchPlugin(
+      {[&history](const std::string& line) { history.OnPluginLine(line, NowWallTime()); },
+       [&history] { history.AfterPluginCalls(NowWallTime()); }});
   server.Settle();  // the plug-in's start-up lines
   server.Connect();
   AnswerBook book;
@@ -107,6 +122,7 @@ int main(int argc, char** argv) {
   } else {
     RunScript(script, hostkit::NowMs(), timeLine, commands, transcript);
   }
+  history.Finish(NowWallTime());
   hostkit::Unload();
   return kExitStopped;
 }

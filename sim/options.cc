@@ -25,6 +25,12 @@ const char kUsage[] =
     "  --seed N         the same seed plays the same game (default: random; 1 with --script)\n"
     "  --start DATE     the virtual clock starts at 00:00 UTC of DATE, YYYY-MM-DD\n"
     "                   (with --script or --speed; default 2026-01-01)\n"
+    "  --history FILE   keep the score history in FILE (default: quizlark-history.jsonl\n"
+    "                   in the working directory)\n"
+    "  --no-history     keep no history\n"
+    "  --board-html FILE, --board-json FILE\n"
+    "                   after a save, write the leader board as a page or as JSON\n"
+    "  --board-every N  at most once every N seconds of the sim's clock (default 60)\n"
     "  --quota          apply a real server's flood budget to the plug-in's lines\n"
     "  --trace          show every packet between the server and the plug-in\n"
     "  --help           this text\n"
@@ -73,13 +79,14 @@ std::string ShownArgument(const std::string& argument) {
 }
 
 bool IsFlag(const std::string& name) {
-  return name == "--quota" || name == "--trace" || name == "--help" || name == "-h" ||
-         name == "--version";
+  return name == "--quota" || name == "--trace" || name == "--no-history" || name == "--help" ||
+         name == "-h" || name == "--version";
 }
 
 bool TakesValue(const std::string& name) {
   for (const char* option :
-       {"--dir", "--script", "--account", "--player", "--bots", "--seed", "--speed", "--start"})
+       {"--dir", "--script", "--account", "--player", "--bots", "--seed", "--speed", "--start",
+        "--history", "--board-html", "--board-json", "--board-every"})
     if (name == option) return true;
   return false;
 }
@@ -92,6 +99,20 @@ bool Apply(const std::string& name, const std::string& value, SimOptions* option
     options->quota = true;
   } else if (name == "--trace") {
     options->trace = true;
+  } else if (name == "--no-history") {
+    options->noHistory = true;
+  } else if (name == "--history") {
+    options->history = value;
+  } else if (name == "--board-html") {
+    options->boardHtml = value;
+  } else if (name == "--board-json") {
+    options->boardJson = value;
+  } else if (name == "--board-every") {
+    if (!ReadWhole(value, 1, 86400, &number)) {
+      *error = "--board-every takes a number of seconds from 1 to 86400";
+      return false;
+    }
+    options->boardEverySeconds = int(number);
   } else if (name == "--help" || name == "-h") {
     options->help = true;
   } else if (name == "--version") {
@@ -179,6 +200,10 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
   }
   if (options->start && options->script.empty() && options->speed == 0) {
     *error = "--start needs --script or --speed: the real clock cannot be moved";
+    return false;
+  }
+  if (options->noHistory && !options->history.empty()) {
+    *error = "--history and --no-history exclude each other";
     return false;
   }
   if (bnet::SameAccount(options->account, options->player)) {

@@ -15,8 +15,12 @@ struct SimOptions {
   int bots = 0;
   bool seeded = false;
   uint32_t seed = 0;
-  double speed = 0;    // times faster than real time on the virtual clock; 0: real time
-  uint64_t start = 0;  // where the virtual clock starts, 100-ns units since 1601; 0: its default
+  double speed = 0;     // times faster than real time on the virtual clock; 0: real time
+  uint64_t start = 0;   // where the virtual clock starts, 100-ns units since 1601; 0: its default
+  std::string history;  // empty: quizlark-history.jsonl in the working directory
+  bool noHistory = false;
+  std::string boardHtml, boardJson;  // empty: not written
+  int boardEverySeconds = 60;        // on the sim's clock
   bool quota = false;
   bool trace = false;
   bool help = false;

@@ -130,12 +130,14 @@ void Server::Settle() {
     Disconnect("flooding: the quota total reached " +
                std::to_string(bnet::FloodQuota().disconnectAt));
   }
+  if (pluginWatcher_.settled) pluginWatcher_.settled();
 }
 
 // The observer: runs inside a call into the plug-in, so it only queues.
 void Server::OnPluginLine(const std::string& line) {
   ShowRecorded();  // the console lines written before this one
   if (settings_.trace) transcript_.Show(Shown::kTrace, "plug-in -> server line \"" + line + "\"");
+  if (pluginWatcher_.line) pluginWatcher_.line(line);
   if (!connected_) {
     transcript_.Show(Shown::kSim, "not connected, not sent: " + line);
     return;

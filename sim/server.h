@@ -36,6 +36,14 @@ struct ServerSettings {
 // Called with every line the channel sees: who said it and the text.
 using ChannelWatcher = std::function<void(const std::string& user, const std::string& text)>;
 
+// What a host does beside the channel: `line` sees every line the plug-in
+// sends, as sent; `settled` runs once the calls into the plug-in have
+// returned and what they wrote is handled.
+struct PluginWatcher {
+  std::function<void(const std::string& line)> line;
+  std::function<void()> settled;
+};
+
 class Server {
  public:
   Server(const ServerSettings& settings, Transcript& transcript, Scheduler& scheduler);
@@ -66,6 +74,7 @@ class Server {
   void Settle();
 
   void WatchChannel(ChannelWatcher watcher) { watcher_ = std::move(watcher); }
+  void WatchPlugin(PluginWatcher watcher) { pluginWatcher_ = std::move(watcher); }
   const std::string& Account() const { return settings_.account; }
 
  private:
@@ -86,6 +95,7 @@ class Server {
   Transcript& transcript_;
   Scheduler& scheduler_;
   ChannelWatcher watcher_;
+  PluginWatcher pluginWatcher_;
   std::vector<std::string> users_;  // in the channel besides the account, in order of joining
   bool connected_ = false;
   uint64_t connection_ = 0;  // counts log-ons: a ping belongs to one

@@ -2,8 +2,8 @@
 # quizlark-sim's start-up refusals and exit statuses, as an operator meets
 # them: a second sim on the folder of a running one (by a link, "./" and an
 # absolute path), the folder free again once the first is killed, a folder
-# it cannot write, data files that are no regular files, and wrong command
-# lines.
+# it cannot write, data files that are no regular files, wrong command
+# lines, and where the history goes.
 # Usage: start_up.sh SIM
 set -euo pipefail
 sim=$1
@@ -100,6 +100,31 @@ for date in 2026-02-29 2026-13-01 2026-5-04 1969-12-31 yesterday; do
   expect 2 "--start takes a date such as 2026-01-05 (YYYY-MM-DD)" --start "$date" --script /dev/null
 done
 expect 2 "--start needs --script or --speed: the real clock cannot be moved" --start 2026-05-04
+expect 2 "--history and --no-history exclude each other" --history h.jsonl --no-history --script /dev/null
+expect 2 "--no-history takes no value" --no-history=yes
+for every in 0 86401 1.5; do
+  expect 2 "--board-every takes a number of seconds from 1 to 86400" --board-every "$every" --script /dev/null
+done
+for every in 1 86400; do
+  XDG_DATA_HOME="$tmp/data" "$sim" --board-every "$every" --script /dev/null >"$tmp/out" 2>&1 ||
+    fail "--board-every $every: exit status $?"
+done
+
+# The history begins beside the users file, with the scores it holds; a
+# file named on the command line is found from where the sim started.
+mkdir "$tmp/kept"
+printf 'name=Quizlark\r\n' >"$tmp/kept/quizlark.cfg"
+printf 'Ann 1 3 0\r\n' >"$tmp/kept/triviausers.txt"
+began='"kind":"set","player":"Ann","score":3,"was":0}'
+(cd "$tmp" && "$sim" --dir kept --script /dev/null --no-history >"$tmp/out" 2>&1) || fail "--no-history: exit status $?"
+[ ! -e "$tmp/kept/quizlark-history.jsonl" ] || fail "--no-history kept a history"
+(cd "$tmp" && "$sim" --dir kept --script /dev/null --history elsewhere.jsonl >"$tmp/out" 2>&1) ||
+  fail "--history: exit status $?"
+grep -qF "$began" "$tmp/elsewhere.jsonl" 2>/dev/null || fail "--history elsewhere.jsonl: $(cat "$tmp/out")"
+[ ! -e "$tmp/kept/quizlark-history.jsonl" ] || fail "--history FILE also kept one in the folder"
+"$sim" --dir "$tmp/kept" --script /dev/null --start 2026-05-04 >"$tmp/out" 2>&1 || fail "a history by default: exit status $?"
+[ "$(cat "$tmp/kept/quizlark-history.jsonl" 2>/dev/null)" = "{\"v\":1,\"time\":\"2026-05-04T00:00:00.000Z\",$began" ] ||
+  fail "the history by default: $(cat "$tmp/kept/quizlark-history.jsonl" "$tmp/out")"
 
 # A leap day and the first day the clock knows start the replay on that day.
 printf '@0 Ann: hello\n' >"$tmp/hello.txt"

@@ -141,6 +141,11 @@ else
   grep -qx 'RestartPreventExitStatus=2 3 4' "$unit" || fail "$unit: restarts after a refused login or a held folder"
   [ "$(grep -v '^#' "$unit" | grep -c '/usr/')" = 1 ] && grep -q '^ExecStart=/usr/bin/' "$unit" ||
     fail "$unit names the install's path outside ExecStart="
+  # The board goes where a web server can read it; the history stays on.
+  grep -q '^RuntimeDirectory=quizlark-board/%i$' "$unit" && grep -qx 'RuntimeDirectoryMode=0755' "$unit" &&
+    grep -q -- ' --board-html %t/quizlark-board/%i/index.html --board-json %t/quizlark-board/%i/board.json ' "$unit" ||
+    fail "$unit: the board is not written into a folder a web server can serve"
+  ! grep -q -- '--no-history' "$unit" || fail "$unit keeps no history"
   echo "quizlark-host@.service: verified"
   dpkg_retrying --purge quizlark || fail "dpkg --purge quizlark"
   installed=

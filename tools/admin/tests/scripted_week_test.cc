@@ -1,8 +1,10 @@
 // A week of play in the embedded host, a day's session at a time on its
 // virtual clock, with a backup, its restore and a reset of the scores in
-// between; history record after each session. The test works out from the
-// script alone every score event the record must write and every period
-// board, and holds the tool to both.
+// between. The sim keeps the history as it plays; history record, run after
+// each session on the same users file into a history of its own, must write
+// the very score events the sim wrote. The test works out from the script
+// alone every event and every period board, and holds both histories to
+// them.
 #include <gmock/gmock.h>
 #include <stdio.h>
 #include <time.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "admin_fixture.h"
 #include "exit_status.h"
@@ -105,13 +108,32 @@ std::vector<Row> RowsOf(const std::string& json, const std::string& period) {
   return Ranked(rows);  // the tool's order within a tie, made the test's
 }
 
+// The lines of `text` of one kind, in order.
+std::string LinesOfKind(const std::string& text, const std::string& kind) {
+  std::string lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(",\"kind\":\"" + kind + "\"") != std::string::npos) lines += line + "\n";
+  return lines;
+}
+
+std::vector<std::string> Sorted(const std::string& lines) {
+  std::vector<std::string> sorted;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) sorted.push_back(line);
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+
 class ScriptedWeekTest : public AdminTest {};
 
 TEST_F(ScriptedWeekTest, BoardsAndScoreEventsFollowFromTheScript) {
   WriteFile("triviaquestions.txt", "Capital of France?*Paris\r\n");
   WriteFile("quizlark.cfg", "name=Quizlark\r\n");
   WriteFile("triviausers.txt", "");
-  ASSERT_EQ(RunAdmin({"history", "record", "triviausers.txt"}).status, kExitOk);
+  const std::string sims = "quizlark-history.jsonl", records = "recorded.jsonl";
+  ASSERT_EQ(RunAdmin({"history", "record", "triviausers.txt", "--history", records}).status,
+            kExitOk);
 
   // What the script gives: each player's score in the file and last
   // answer, and each period's points and answers, by name in any case.
@@ -119,7 +141,7 @@ TEST_F(ScriptedWeekTest, BoardsAndScoreEventsFollowFromTheScript) {
     std::string name;
     int64_t score = 0, lastAnswer = 0;
   };
-  std::map<std::string, Player> file, backup;
+  std::map<std::string, Player> file, backup, held;  // held: as the sim's history holds them
   const int64_t at = UnixSeconds("2026-05-10", 86399);
   const std::pair<const char*, int64_t> periods[] = {{"today", UnixSeconds("2026-05-10", 0)},
                                                      {"week", UnixSeconds("2026-05-04", 0)},
@@ -129,8 +151,16 @@ TEST_F(ScriptedWeekTest, BoardsAndScoreEventsFollowFromTheScript) {
 
   for (const Session& session : kWeek) {
     SCOPED_TRACE(session.date);
+    // A restored backup is seen as the sim starts: scores set, at its clock's start.
+    std::string sets;
+    for (const auto& [key, player] : file)
+      if (held[key].score != player.score)
+        sets += "{\"v\":1,\"time\":\"" + Rfc3339(UnixSeconds(session.date, 0)) +
+                "\",\"kind\":\"set\",\"player\":\"" + player.name +
+                "\",\"score\":" + std::to_string(player.score) +
+                ",\"was\":" + std::to_string(held[key].score) + "}\n";
     std::string script = "@" + std::to_string(session.startSecond) + " /trivia on\n";
-    std::string expected;
+    std::string gains, answered;
     for (size_t turn = 0; turn < session.answerers.size(); ++turn) {
       const std::string name = session.answerers[turn];
       const int offset = session.startSecond + kFirstAnswer + int(turn) * kBetweenAnswers;
@@ -142,9 +172,12 @@ TEST_F(ScriptedWeekTest, BoardsAndScoreEventsFollowFromTheScript) {
       const int points = kPoints - (alone ? 1 : 0);
       Player& player = file[Key(name)];
       player = {name, player.score + points, when};
-      expected += "{\"v\":1,\"time\":\"" + Rfc3339(when) + "\",\"kind\":\"gain\",\"player\":\"" +
-                  name + "\",\"points\":" + std::to_string(points) +
-                  ",\"score\":" + std::to_string(player.score) + "}\n";
+      gains += "{\"v\":1,\"time\":\"" + Rfc3339(when) + "\",\"kind\":\"gain\",\"player\":\"" +
+               name + "\",\"points\":" + std::to_string(points) +
+               ",\"score\":" + std::to_string(player.score) + "}\n";
+      answered += "{\"v\":1,\"time\":\"" + Rfc3339(when) +
+                  "\",\"kind\":\"answered\",\"player\":\"" + name +
+                  "\",\"ms\":3000,\"hints\":0,\"points\":" + std::to_string(points) + "}\n";
       ++allAnswers[Key(name)];
       for (const auto& [period, from] : periods) {
         if (when < from || when > at) continue;
@@ -152,19 +185,28 @@ TEST_F(ScriptedWeekTest, BoardsAndScoreEventsFollowFromTheScript) {
         row = {0, name, row.points + points, row.answers + 1};
       }
     }
+    held = file;
     WriteFile("week.txt", script + "@" +
                               std::to_string(session.startSecond + kFirstAnswer +
                                              int(session.answerers.size()) * kBetweenAnswers) +
                               " /trivia off\n");
+    const std::string before = ReadFile(sims);
     const std::string command = ShellQuoted(QUIZLARK_SIM) + " --script week.txt --dir . --start " +
                                 session.date + " >sim.out 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << ReadFile("sim.out");
 
-    const std::string before = ReadFile("quizlark-history.jsonl");
-    const ToolRun record = RunAdmin({"history", "record", "triviausers.txt"});
+    // The sim's history, as it played.
+    const std::string played = ReadFile(sims).substr(before.size());
+    EXPECT_EQ(LinesOfKind(played, "gain"), gains) << ReadFile("sim.out");
+    EXPECT_THAT(Sorted(LinesOfKind(played, "set")), ::testing::ElementsAreArray(Sorted(sets)));
+    EXPECT_EQ(LinesOfKind(played, "answered"), answered);
+    EXPECT_EQ(RunAdmin({"history", "record", "triviausers.txt"}).out,
+              "Nothing changed since the last record in " + sims + "\n");
+    // The record, on the same users file, into a history of its own.
+    const std::string recordedBefore = ReadFile(records);
+    const ToolRun record = RunAdmin({"history", "record", "triviausers.txt", "--history", records});
     ASSERT_EQ(record.status, kExitOk) << record.err;
-    EXPECT_EQ(ReadFile("quizlark-history.jsonl").substr(before.size()), expected)
-        << ReadFile("sim.out");
+    EXPECT_EQ(ReadFile(records).substr(recordedBefore.size()), gains);
 
     if (session.then == Then::kBackUp) {
       WriteFile("backup.txt", ReadFile("triviausers.txt"));
@@ -173,32 +215,38 @@ TEST_F(ScriptedWeekTest, BoardsAndScoreEventsFollowFromTheScript) {
       WriteFile("triviausers.txt", ReadFile("backup.txt"));
       file = backup;
       // Lower scores are set, never points lost; the boards keep what was won.
-      const ToolRun restored = RunAdmin({"history", "record", "triviausers.txt"});
-      EXPECT_EQ(restored.out, "Recorded 3 score events in quizlark-history.jsonl\n");
+      const ToolRun restored =
+          RunAdmin({"history", "record", "triviausers.txt", "--history", records});
+      EXPECT_EQ(restored.out, "Recorded 3 score events in " + records + "\n");
     } else if (session.then == Then::kResetScores) {
+      // The players command notes the reset in the history beside the file.
       ASSERT_EQ(RunAdmin({"players", "triviausers.txt", "reset-scores", "--yes"}).status, kExitOk);
-      for (auto& [key, player] : file) player.score = 0;
+      for (auto& [key, player] : file) held[key].score = player.score = 0;
       EXPECT_EQ(RunAdmin({"history", "record", "triviausers.txt"}).out,
-                "Nothing changed since the last record in quizlark-history.jsonl\n");
+                "Nothing changed since the last record in " + sims + "\n");
+      ASSERT_EQ(RunAdmin({"history", "record", "triviausers.txt", "--history", records}).status,
+                kExitOk);
     }
   }
 
-  const ToolRun board =
-      RunAdmin({"leaderboard", "triviausers.txt", "--history", "quizlark-history.jsonl", "--tz",
-                "UTC", "--at", kAt, "--json", "board.json"});
-  ASSERT_EQ(board.status, kExitOk) << board.err;
-  const std::string json = ReadFile("board.json");
-  for (const auto& [period, from] : periods) {
-    std::vector<Row> rows;
-    for (const auto& [key, row] : tallies[period]) rows.push_back(row);
-    EXPECT_THAT(RowsOf(json, period), ::testing::ElementsAreArray(Ranked(rows))) << period;
-  }
   std::vector<Row> all;
   for (const auto& [key, player] : file)
     all.push_back({0, player.name, player.score, allAnswers[key]});
-  EXPECT_THAT(RowsOf(json, "all"), ::testing::ElementsAreArray(Ranked(all)));
-  // Ann's answers of every case are one player's, under the latest spelling.
-  EXPECT_THAT(json, ::testing::Not(::testing::HasSubstr("\"name\": \"Ann\"")));
+  for (const std::string& history : {sims, records}) {
+    SCOPED_TRACE(history);
+    const ToolRun board = RunAdmin({"leaderboard", "triviausers.txt", "--history", history, "--tz",
+                                    "UTC", "--at", kAt, "--json", "board.json"});
+    ASSERT_EQ(board.status, kExitOk) << board.err;
+    const std::string json = ReadFile("board.json");
+    for (const auto& [period, from] : periods) {
+      std::vector<Row> rows;
+      for (const auto& [key, row] : tallies[period]) rows.push_back(row);
+      EXPECT_THAT(RowsOf(json, period), ::testing::ElementsAreArray(Ranked(rows))) << period;
+    }
+    EXPECT_THAT(RowsOf(json, "all"), ::testing::ElementsAreArray(Ranked(all)));
+    // Ann's answers of every case are one player's, under the latest spelling.
+    EXPECT_THAT(json, ::testing::Not(::testing::HasSubstr("\"name\": \"Ann\"")));
+  }
 }
 
 }  // namespace
