@@ -75,6 +75,7 @@ TEST_F(GameFlowTest, ACorrectAnswerOrAStartEndsTheEchoWait) {
 // colour, and the delay before its first question, to the millisecond.
 TEST_F(GameFlowTest, StartTable) {
   using Console = std::vector<std::pair<uint32_t, std::string>>;
+  const std::string active = std::to_string(kVirtualClockStart) + "\r\n";
   struct Case {
     const char* way;
     std::string users;
@@ -97,7 +98,8 @@ TEST_F(GameFlowTest, StartTable) {
        },
        [] { hostkit::Join("Ann"); }, Console{{7, "Game auto-starting in 5 seconds..."}}, 5000},
       {"the trigger phrase", "", [] {}, [] { hostkit::Talk("Ann", "trivia"); }, Console{}, 12000},
-      {"a moderator's skip", "Mod 2 1 0\r\n",
+      // Ann and Bob active: the moderator's vote alone does not skip.
+      {"a moderator's skip", "Mod 2 1 0\r\nAnn 1 1 " + active + "Bob 1 1 " + active,
        [] {
          hostkit::Command("trivia on");
          hostkit::Advance(5000);
