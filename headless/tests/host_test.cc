@@ -224,6 +224,25 @@ TEST_F(HostTest, PlaysLongQuestionsInPartsOnTheStockQuotaWithoutARefusal) {
   ExpectNoDropsAndNoPassword();
 }
 
+// A question line that ends in CR CR LF: the stray CR goes out at the end of
+// every hint and of the time's-up line, the server folds it away in what it
+// echoes, and the plug-in still knows its lines: the question plays to its end.
+TEST_F(HostTest, AQuestionLineEndingInCrCrLfPlaysThroughItsHintsToTheEnd) {
+  std::ofstream(dir_ + "/triviaquestions.txt", std::ios::binary)
+      << "What is the capital of Italy?*Rome\r\r\n";
+  ChatClient* alice = StartWithAlice();
+  ASSERT_NE(alice, nullptr);
+  Type("/trivia on");
+  ASSERT_TRUE(WaitFor(
+      "the time's-up line", [&] { return Emotes(alice).size() >= 5; }, 75));
+  const std::string hint = "Hint: [-Rome]{4}";
+  EXPECT_THAT(Emotes(alice), ElementsAre("Q: What is the capital of Italy?", MatchesRegex(hint),
+                                         MatchesRegex(hint), MatchesRegex(hint),
+                                         "Time's up! The answer was: Rome"));
+  EXPECT_FALSE(HostPrinted("no echo"));
+  ExpectNoDropsAndNoPassword();
+}
+
 // A host that believes the server allows more than it does: the question is
 // refused, and 30 s later the console says so, once, and how to go on.
 TEST_F(HostTest, TellsOnceWhenAnEchoHasNotComeBackInThirtySeconds) {

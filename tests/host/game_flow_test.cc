@@ -1,5 +1,8 @@
 // Whole games through the hooks and the virtual clock: the question cycle,
 // the echo wait, the idle stop, and every way a game starts.
+#include <functional>
+#include <set>
+
 #include "1_platform/platform_control.h"
 #include "common/plugin_fixture.h"
 
@@ -66,6 +69,90 @@ TEST_F(GameFlowTest, ACorrectAnswerOrAStartEndsTheEchoWait) {
   EXPECT_EQ(ConsoleMessages().back(), "Game starting in 12 seconds...");
   hostkit::Advance(12000);
   EXPECT_THAT(TimedChat(restarted), ElementsAre(Pair(12, kAsk)));
+}
+
+// Every way a game starts: the console line it prints (if any) with its
+// colour, and the delay before its first question, to the millisecond.
+TEST_F(GameFlowTest, StartTable) {
+  using Console = std::vector<std::pair<uint32_t, std::string>>;
+  const std::string active = std::to_string(kVirtualClockStart) + "\r\n";
+  struct Case {
+    const char* way;
+    std::string users;
+    std::function<void()> before, start;
+    Console console;
+    int64_t delayMs;
+  } cases[] = {
+      {"/trivia on", "", [] {}, [] { hostkit::Command("trivia on"); },
+       Console{{7, "Trivia activated. Game starting in 5 seconds..."}}, 5000},
+      {"entering chat, continuous", "",
+       [] {
+         hostkit::Command("trivia on");
+         hostkit::State(0, 0);
+       },
+       [] { hostkit::EnterChat(kAccount); }, Console{{7, "Game starting in 12 seconds..."}}, 12000},
+      {"a join, random", "",
+       [] {
+         hostkit::Command("trivia random");
+         fakelibc::ScriptRand({5});  // 5 % 4 == 1
+       },
+       [] { hostkit::Join("Ann"); }, Console{{7, "Game auto-starting in 5 seconds..."}}, 5000},
+      {"the trigger phrase", "", [] {}, [] { hostkit::Talk("Ann", "trivia"); }, Console{}, 12000},
+      // Ann and Bob active: the moderator's vote alone does not skip.
+      {"a moderator's skip", "Mod 2 1 0\r\nAnn 1 1 " + active + "Bob 1 1 " + active,
+       [] {
+         hostkit::Command("trivia on");
+         hostkit::Advance(5000);
+       },
+       [] { hostkit::Talk("Mod", ".skip"); }, Console{}, 12000},
+      {"a skip by vote", "Ann 1 1 0\r\n",
+       [] {
+         hostkit::Command("trivia on");
+         hostkit::Advance(5000);
+       },
+       [] { hostkit::Talk("Ann", ".skip"); }, Console{}, 12000},
+  };
+  for (const Case& c : cases) {
+    ReloadWith(c.users);
+    c.before();
+    hostkit::ClearRecording();
+    c.start();
+    Console console;
+    for (const auto& line : hostkit::Recorded().console)
+      console.push_back({line.colour, line.message});
+    EXPECT_EQ(console, c.console) << c.way;
+    hostkit::Advance(c.delayMs - 1);
+    EXPECT_EQ(Asked(), 0) << c.way;
+    hostkit::Advance(1);
+    EXPECT_EQ(Asked(), 1) << c.way;
+  }
+}
+
+// The total of "Asking question N/M" is the bank's size; N names the
+// question asked, counted from the file's last line.
+TEST_F(GameFlowTest, TheAskLineNamesTheQuestionAndTheBanksSize) {
+  const std::vector<std::string> byNumber = {"What is the capital of Peru?",
+                                             "What is the capital of Spain?",
+                                             "What is the capital of France?"};
+  WriteFile("triviaquestions.txt",
+            byNumber[2] + "*Paris\r\n" + byNumber[1] + "*Madrid\r\n" + byNumber[0] + "*Lima\r\n");
+  Reload();
+  hostkit::Command("trivia on");
+  hostkit::Advance(5000 + 7 * 66000);
+  std::vector<std::string> asks, expected;
+  for (const std::string& message : ConsoleMessages())
+    if (message.rfind("Asking question ", 0) == 0) asks.push_back(message);
+  std::set<size_t> numbers;
+  for (const std::string& text : ChatTexts()) {
+    for (size_t number = 1; number <= byNumber.size(); ++number) {
+      if (text != "/me Q: " + byNumber[number - 1]) continue;
+      expected.push_back("Asking question " + std::to_string(number) + "/3...");
+      numbers.insert(number);
+    }
+  }
+  EXPECT_EQ(asks, expected);
+  EXPECT_EQ(asks.size(), 8u);
+  EXPECT_GT(numbers.size(), 1u);  // not only the last question
 }
 
 TEST_F(GameFlowTest, TheEchoMatchesOnceBlanksAreFoldedAsTheServerFoldsThem) {
@@ -144,6 +231,8 @@ TEST_F(GameFlowTest, TheTriggerPhraseStartsAGame) {
       {"anyone up for TRIVIA", true},
       {"I would like to play trivia", false},  // 25 or more characters
       {"triv ia", false},
+      {"trivi", false},  // the word is matched whole
+      {"rivia", false},
   };
   for (const Case& c : cases) {
     Reload();

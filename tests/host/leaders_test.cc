@@ -79,6 +79,30 @@ TEST_F(LeadersTest, ATopPlayersLineNeverExceedsAChatLine) {
   EXPECT_EQ(lines[1].substr(lines[1].size() - 4), " (7)");  // whole entries only
 }
 
+// A full line: an entry that fits exactly is kept, and the first entry that
+// does not fit ends the list, though a shorter one after it would fit.
+TEST_F(LeadersTest, AFullTopPlayersLineEndsAtTheFirstEntryThatDoesNotFit) {
+  const std::string first(63, 'a'), second(63, 'b'), third(63, 'c');
+  const std::string three =
+      "/me Top players: #1: " + first + " (50) #2: " + second + " (45) #3: " + third + " (40)";
+  const std::string ranked = first + " 1 50 0\r\n" + second + " 1 45 0\r\n" + third + " 1 40 0\r\n";
+  struct Case {
+    std::string tied;  // at rank 3 too: earlier in the file, so met after the third
+    std::string line;
+  } cases[] = {
+      // 255 characters, the most a chat line holds
+      {std::string(10, 'd') + " 1 40 0\r\n", three + " #3: " + std::string(10, 'd') + " (40)"},
+      {std::string(11, 'd') + " 1 40 0\r\n", three},
+      {"Ed 1 40 0\r\n" + std::string(63, 'd') + " 1 40 0\r\n", three},
+  };
+  for (const Case& c : cases) {
+    Players(c.tied + ranked);
+    EXPECT_THAT(LinesOfTheTimeOutAfterTwoHours(0),
+                ElementsAre("/me Time's up! The answer was: ?", c.line))
+        << c.tied;
+  }
+}
+
 TEST_F(LeadersTest, AnnouncementsComeAtMostEveryTwoHours) {
   Players("Ann 1 40 0\r\n");
   hostkit::Advance(7200000 - 1000);
@@ -152,6 +176,33 @@ TEST_F(ProfileTest, NothingIsWrittenBeforeTheOwnAccountIsKnown) {
   hostkit::EnterChannel(kAccount);
   hostkit::Advance(5000);
   EXPECT_TRUE(hostkit::Recorded().packets.empty());  // only after an answer
+}
+
+// The profile's text holds 511 characters: an entry that fits exactly is
+// kept, and the first that does not ends the list, though the answerer's
+// short one would still fit after it.
+TEST_F(ProfileTest, AFullTopTenTextEndsAtTheFirstEntryThatDoesNotFit) {
+  std::string users, sixLines;
+  for (int rank = 1; rank <= 6; ++rank) {
+    const std::string name(63, char('a' + rank - 1)), score = std::to_string(51 - rank);
+    users += name + " 1 " + score + " 0\r\n";
+    sixLines += "#" + std::to_string(rank) + ": " + name + " (" + score + ")\r\n";
+  }
+  for (const size_t seventh : {56, 57}) {
+    hostkit::Unload();
+    WriteFile("triviausers.txt", users + std::string(seventh, 'g') + " 1 44 0\r\n");
+    Load();
+    hostkit::EnterChannel(kAccount);
+    hostkit::Command("trivia on");
+    hostkit::Advance(5000);
+    hostkit::ClearRecording();
+    Answer("Zed");  // alone: 3 points, rank 8
+    bnet::ProfileWrite profile;
+    ASSERT_EQ(hostkit::Recorded().packets.size(), 1u);
+    ASSERT_TRUE(bnet::DecodeProfileWrite(hostkit::Recorded().packets[0].body, &profile));
+    const std::string fits = sixLines + "#7: " + std::string(56, 'g') + " (44)\r\n";  // 511
+    EXPECT_EQ(profile.description, seventh == 56 ? fits : sixLines) << seventh;
+  }
 }
 
 TEST_F(ProfileTest, TheTopTenTextListsRanksOneToTenAndStaysWithinItsBound) {

@@ -35,12 +35,14 @@ class PlayerCommandsTest : public ChannelTest {
 };
 
 TEST_F(PlayerCommandsTest, OwnScoreAndRank) {
-  Players("Ann 1 40 0\r\nBob 1 20 0\r\nCid 1 12 0\r\nDee 1 0 0\r\n");
+  // Eve is in the file twice: her first line is the last record met, and counts.
+  Players("Ann 1 40 0\r\nBob 1 20 0\r\nCid 1 12 0\r\nDee 1 0 0\r\nEve 1 5 0\r\neve 1 1 0\r\n");
   struct Case {
     std::string player, line;
     std::vector<std::string> reply;
   } cases[] = {
       {"Cid", ".score", {"/w Cid Your score is 12 (rank #3)"}},
+      {"EVE", ".score", {"/w EVE Your score is 5 (rank #4)"}},
       {"Cid", ".RANK", {"/w Cid Your score is 12 (rank #3)"}},
       {"Cid", "score", {}},
       {"Zed", ".score", {}},  // never answered correctly
@@ -56,7 +58,7 @@ TEST_F(PlayerCommandsTest, OwnScoreAndRank) {
 TEST_F(PlayerCommandsTest, AnotherPlayersScoreNamesThemAsTyped) {
   const std::string longest(25, 'x'), tooLong(26, 'y');  // a target name has at most 25
   Players("Ann 1 40 0\r\nBob 1 20 0\r\nDee 1 0 0\r\n" + longest + " 1 30 0\r\n" + tooLong +
-          " 1 30 0\r\n");
+          " 1 30 0\r\nEve 1 5 0\r\neve 1 1 0\r\n");
   struct Case {
     std::string line;
     std::vector<std::string> reply;
@@ -68,6 +70,7 @@ TEST_F(PlayerCommandsTest, AnotherPlayersScoreNamesThemAsTyped) {
       {".score ", {}},
       {".score Dee", {}},
       {".score Nobody", {}},
+      {".score eve", {"/w Bob eve has score of 5 (rank #5)"}},  // her first line counts
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Reply("Bob", c.line), c.reply) << c.line;
@@ -76,6 +79,9 @@ TEST_F(PlayerCommandsTest, AnotherPlayersScoreNamesThemAsTyped) {
 }
 
 TEST_F(PlayerCommandsTest, PlayersAtARank) {
+  std::string thousand = "Ann 1 0 0\r\n";  // P1 to P1000 at ranks 1 to 1000
+  for (int rank = 1; rank <= 1000; ++rank)
+    thousand += "P" + std::to_string(rank) + " 1 " + std::to_string(1001 - rank) + " 0\r\n";
   struct Case {
     std::string users, line;
     std::vector<std::string> reply;
@@ -93,6 +99,8 @@ TEST_F(PlayerCommandsTest, PlayersAtARank) {
       {"Bob 1 40 0\r\nAnn 1 40 0\r\n", ".rank 2", {}},  // tied at 1: nobody holds 2
       {"Ann 1 40 0\r\nBob 1 30 0\r\n", ".rank 2nd", {"/w Ann Bob has score of 30 (rank #2)"}},
       {"Ann 1 40 0\r\nBob 1 30 0\r\n", ".rank 20001", {}},  // read as 2000
+      {thousand, ".rank 1000", {"/w Ann P1000 has score of 1 (rank #1000)"}},
+      {thousand, ".rank 10001", {"/w Ann P1000 has score of 1 (rank #1000)"}},  // read as 1000
       {"Ann 1 40 0\r\nBob 1 30 0\r\n", ".rank x", {}},
       {"Ann 1 40 0\r\nBob 1 30 0\r\n", ".rank 0", {}},
       {"Ann 1 40 0\r\nBob 1 0 0\r\n", ".rank 2", {}},  // no points
@@ -162,6 +170,18 @@ TEST_F(PlayerCommandsTest, ModeratorsSkipAtOnceAndAskForTheAnswer) {
   EXPECT_THAT(Reply("Mod", ".skip"), ElementsAre("/me Question skipped! The answer was: Paris"));
   hostkit::Advance(12000);
   EXPECT_THAT(Reply("Mod", ".skip"), ElementsAre("/me Question skipped! The answer was: Paris"));
+}
+
+// "/trivia off" keeps the open question's answer but stops the game: no
+// question is open for a moderator then.
+TEST_F(PlayerCommandsTest, AfterTriviaOffAModeratorCanNeitherSkipNorAskForTheAnswer) {
+  Players("Mod 2 1 0\r\n");
+  OpenQuestion();
+  hostkit::Command("trivia off");
+  EXPECT_THAT(Reply("Mod", ".skip"), ElementsAre("/w Mod No question has been asked!"));
+  EXPECT_TRUE(Reply("Mod", ".answer").empty());
+  hostkit::Advance(600000);
+  EXPECT_TRUE(ChatTexts().empty());  // nor did a vote restart it
 }
 
 TEST_F(PlayerCommandsTest, AModeratorWhoseVoteCompletesASkipIsNotToldNothingWasAsked) {

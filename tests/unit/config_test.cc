@@ -33,6 +33,10 @@ TEST_F(ConfigTest, KeyTable) {
       {"trigger=\n", "", '\0'},  // no line is a command then
       {"related=anything\nrelated=\n", "", '.'},
       {"name=Lobby", "Lobby", '.'},  // no line end at all
+      // Converted twice: the stray CR ends the line as well.
+      {"name=Lobby\r\r\ntrigger=!\r\r\n", "Lobby", '!'},
+      // An old Mac editor's CR alone: all of it one line, cut at its first CR.
+      {"name=Lobby\rtrigger=!\r", "Lobby", '.'},
       {"nam=Lobby\nname\n", "", '.'},
   };
   for (const Case& c : cases) {

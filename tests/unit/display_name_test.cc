@@ -11,9 +11,11 @@ TEST(DisplayNameTest, RealmTagsAreTriedInTheirOrder) {
     const char* name;
     const char* shown;
   } cases[] = {
-      {"Bob#Azeroth", "Bob"},   {"bob#USEast", "bob"},  {"x#asia#useast", "x#asia"},
-      {"#europe", ""},          {"Bob", "Bob"},         {"Ann#Kalimdor#Lordaeron", "Ann#Kalimdor"},
-      {"Cid#northrend", "Cid"}, {"Dee#uswest2", "Dee"}, {"Eve#asi", "Eve#asi"},
+      // Each of the eight tags cuts the name, whatever its letter case.
+      {"Bob#Azeroth", "Bob"},   {"bob#USEast", "bob"},   {"x#asia#useast", "x#asia"},
+      {"#europe", ""},          {"Bob", "Bob"},          {"Ann#Kalimdor#Lordaeron", "Ann#Kalimdor"},
+      {"Cid#northrend", "Cid"}, {"Dee#uswest2", "Dee"},  {"Eve#asi", "Eve#asi"},
+      {"Fay#Asia", "Fay"},      {"Gus#KALIMDOR", "Gus"},
   };
   for (const Case& c : cases) {
     char shown[kAccountBufferSize];

@@ -19,8 +19,6 @@ namespace {
 // How the plug-in asks a question: the emote "Q: " and the question.
 const std::string kAskPrefix = std::string(kEmotePrefix) + QL_ASK_TEXT;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string SkipReason(QuestionVerdict verdict, const char* piece, const QuestionParts& parts) {
   char reason[96];
   switch (verdict) {
@@ -43,11 +41,12 @@ std::string SkipReason(QuestionVerdict verdict, const char* piece, const Questio
   return "";
 }
 
-// The question as a reader sees it: ASCII case folded, blanks folded.
+// The question as a reader sees it: ASCII case folded, blanks folded as
+// the server folds them.
 std::string FoldedQuestion(const char* question, int length) {
   std::string folded;
   for (int at = 0; at < length; ++at) {
-    if (!IsBlank(question[at]))
+    if (!bnet::IsBlank(question[at]))
       folded += char(FoldLower(question[at]));
     else if (!folded.empty() && folded.back() != ' ')
       folded += ' ';
@@ -102,13 +101,57 @@ std::string PartsCaution(const std::string& question) {
          " of a stock server's quota of " + std::to_string(stock.lines);
 }
 
+// The blanks other than a space in `text`, each once, in order. The
+// server folds each of them as it folds a space (a line feed never stands
+// inside a part: it ends the piece).
+std::string OtherBlanks(const std::string& text) {
+  std::string blanks;
+  for (const char c : text)
+    if (c != ' ' && bnet::IsBlank(c) && blanks.find(c) == std::string::npos) blanks += c;
+  return blanks;
+}
+
+const char* BlankName(char blank) {
+  switch (blank) {
+    case '\t':
+      return "tab";
+    case '\v':
+      return "vertical tab";
+    case '\f':
+      return "form feed";
+    default:
+      return "carriage return";
+  }
+}
+
+// The channel never shows such a blank as the file holds it; a CR that ends
+// the answer is one that a line end left behind.
+void WarnAboutOtherBlanks(const char* part, const std::string& text, bool lineFeedAfter,
+                          std::vector<std::string>* warnings) {
+  const std::string blanks = OtherBlanks(text);
+  if (blanks.empty()) return;
+  std::string list;
+  for (size_t at = 0; at < blanks.size(); ++at) {
+    list += at == 0 ? "" : at + 1 == blanks.size() ? " and " : ", ";
+    list += std::string("a ") + BlankName(blanks[at]) + " (" + Shown(blanks.substr(at, 1)) + ")";
+  }
+  std::string warning = std::string(part) + " holds " + list +
+                        (blanks.size() > 1 ? ", blanks the server folds like spaces"
+                                           : ", a blank the server folds like a space");
+  if (lineFeedAfter && text.back() == '\r')
+    warning += "; the line ends in CR CR LF (was the file converted twice?)";
+  warnings->push_back(warning);
+}
+
 // What in a question or an answer goes to the channel unseen or acts on
 // the players' screens: control characters and a byte-order mark.
 void WarnAboutHiddenCharacters(const char* part, const std::string& text,
                                std::vector<std::string>* warnings) {
   std::vector<std::string> controls = ControlCharacters(text);
-  // A tab is a blank to the matching, and the blank warnings name it.
-  controls.erase(std::remove(controls.begin(), controls.end(), "\\x09"), controls.end());
+  // The blanks among them have a warning of their own.
+  for (const char blank : OtherBlanks(text))
+    controls.erase(std::remove(controls.begin(), controls.end(), Shown(std::string(1, blank))),
+                   controls.end());
   if (!controls.empty()) {
     std::string list;
     for (const std::string& control : controls) list += (list.empty() ? "" : ", ") + control;
@@ -173,8 +216,8 @@ PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::
   auto warn = [&](const std::string& text) { findings.warnings.push_back(text); };
   auto caution = [&](const std::string& text) { findings.cautions.push_back(text); };
   if (!nul.empty()) warn(nul + ", so the answer is " + quotedAnswer);
-  if (IsBlank(parts.question[parts.questionLength - 1])) warn("blank before the '*'");
-  if (IsBlank(answer[0])) warn("blank after the '*'");
+  if (bnet::IsBlank(parts.question[parts.questionLength - 1])) warn("blank before the '*'");
+  if (bnet::IsBlank(answer[0])) warn("blank after the '*'");
   char normalized[kNormalizedSize];
   const size_t letters = NormalizeAnswer(answer.c_str(), normalized);
   if (letters == 0)
@@ -183,6 +226,9 @@ PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::
     warn("answer " + quotedAnswer + " has one letter or digit: hints never reveal it");
   if (answer.find('*') != std::string::npos)
     warn("answer " + quotedAnswer + " contains '*': a second answer from another format?");
+  WarnAboutOtherBlanks("question", question, false, &findings.warnings);
+  WarnAboutOtherBlanks("answer", answer, length > 0 && piece[length - 1] == '\n',
+                       &findings.warnings);
   WarnAboutHiddenCharacters("question", question, &findings.warnings);
   WarnAboutHiddenCharacters("answer", answer, &findings.warnings);
   if (IsDigits(normalized))

@@ -52,7 +52,14 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
       {"\n", "empty line", {}},
       {"What is the colour of snow?*White\n", "", {}},
       {"What is the colour of snow? *White\n", "", {"blank before the '*'"}},
-      {"What is the colour of snow?*\tWhite\n", "", {"blank after the '*'"}},
+      {"What is the colour of snow?*\tWhite\n",
+       "",
+       {"blank after the '*'",
+        "answer holds a tab (\\x09), a blank the server folds like a space"}},
+      {"What is the colour of snow?\v*White\n",
+       "",
+       {"blank before the '*'",
+        "question holds a vertical tab (\\x0b), a blank the server folds like a space"}},
       {"Which letter is first?*A\n",
        "",
        {"answer \"A\" has one letter or digit: hints never reveal it"}},
@@ -86,7 +93,27 @@ TEST(QuestionJudgeTest, GivesTheLoadersVerdictAndTheWarnings) {
         "it is"},
        {"answer \"Wh\\u202eite\" has letters outside ASCII, which the matching drops: \"White\" "
         "wins"}},
-      {"What is the colour\tof snow?*White\n", "", {}},
+      // Every blank but the space is named, each once, in the order met.
+      {"What is the colour\tof snow?*White\n",
+       "",
+       {"question holds a tab (\\x09), a blank the server folds like a space"}},
+      {"What\fis the\tcolour\fof\tsnow?*Wh\rite\n",
+       "",
+       {"question holds a form feed (\\x0c) and a tab (\\x09), blanks the server folds like "
+        "spaces",
+        "answer holds a carriage return (\\x0d), a blank the server folds like a space"}},
+      {"What is the colour of\v\f\t snow?*White\n",
+       "",
+       {"question holds a vertical tab (\\x0b), a form feed (\\x0c) and a tab (\\x09), blanks "
+        "the server folds like spaces"}},
+      // The reader took one CR of CR CR LF for the line end; the other stays.
+      {"What is the colour of snow?*White\r\n",
+       "",
+       {"answer holds a carriage return (\\x0d), a blank the server folds like a space; the line "
+        "ends in CR CR LF (was the file converted twice?)"}},
+      {"What is the colour of snow?*White\r",  // the file's end: no line end left it
+       "",
+       {"answer holds a carriage return (\\x0d), a blank the server folds like a space"}},
       {"What is the colour of snow?\x7f*White\n",
        "",
        {"question holds the control character \\x7f, which the plug-in sends to the channel as "
@@ -167,10 +194,16 @@ TEST(QuestionJudgeTest, FindsDuplicatesAsAReaderWould) {
       std::vector<std::string>{
           "same question as line 1 with a different answer (\"Lima\" there, \"Cuzco\" here)"});
   EXPECT_TRUE(warnings("What is the capital of Chile?*Santiago\n", "line 4").empty());
+  // Every blank folds as the server folds it.
+  EXPECT_EQ(warnings("What is the\vcapital \f of\rChile?*Santiago\n", "line 7"),
+            (std::vector<std::string>{"question holds a vertical tab (\\x0b), a form feed (\\x0c) "
+                                      "and a carriage return (\\x0d), blanks the server folds "
+                                      "like spaces",
+                                      "duplicate of line 4"}));
   // Skipped lines are not questions, so they duplicate nothing.
   warnings("Short?*Lima\n", "line 5");
   EXPECT_TRUE(warnings("Short? yes, but now long enough*Lima\n", "line 6").empty());
-  EXPECT_EQ(judge.accepted(), 5);
+  EXPECT_EQ(judge.accepted(), 6);
 }
 
 class CheckQuestionsTest : public AdminTest {
@@ -275,6 +308,19 @@ TEST_F(CheckQuestionsTest, PassesACleanFileWhateverItsLineEnds) {
   EXPECT_EQ(out_.str(), "0 skipped, 0 warnings\nTrivia loaded (3 questions)\n");
   EXPECT_EQ(Check(""), kExitOk);
   EXPECT_EQ(out_.str(), "0 skipped, 0 warnings\nTrivia loaded (0 questions)\n");
+}
+
+TEST_F(CheckQuestionsTest, NamesEachBlankButTheSpaceWithItsLine) {
+  EXPECT_EQ(Check("What is the capital of Peru?*Lima\r\nWhat is the capital of Italy?*Rome\r\r\n"
+                  "What is\tthe capital of Chile?*Santiago\n"),
+            kExitOk);
+  EXPECT_EQ(out_.str(),
+            "line 2: warning: answer holds a carriage return (\\x0d), a blank the server folds "
+            "like a space; the line ends in CR CR LF (was the file converted twice?)\n"
+            "line 3: warning: question holds a tab (\\x09), a blank the server folds like a "
+            "space\n"
+            "0 skipped, 2 warnings\n"
+            "Trivia loaded (3 questions)\n");
 }
 
 TEST_F(CheckQuestionsTest, SaysWhyAFileCannotBeRead) {
