@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -141,4 +141,4 @@ bool Connection::NextPacket(bnet::Packet* packet) {
   return false;
 }
 
-}  // namespace bncs
+}  // namespace headless

@@ -17,7 +17,7 @@
 
 #include "bnet/wire.h"
 
-namespace bncs {
+namespace headless {
 
 class Connection {
  public:
@@ -86,4 +86,4 @@ class Connection {
   std::string error_;
 };
 
-}  // namespace bncs
+}  // namespace headless

@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -63,4 +63,4 @@ bool CommandLine::Fail(const std::string& why) {
   return false;
 }
 
-}  // namespace bncs
+}  // namespace headless

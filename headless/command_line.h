@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace bncs {
+namespace headless {
 
 class CommandLine {
  public:
@@ -37,4 +37,4 @@ class CommandLine {
   std::string error_;
 };
 
-}  // namespace bncs
+}  // namespace headless

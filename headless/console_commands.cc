@@ -4,7 +4,7 @@
 
 #include "2_data/player_database.h"
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::vector<std::string> StatusLines(const HostStatus& status) {
   };
 }
 
-}  // namespace bncs
+}  // namespace headless

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace bncs {
+namespace headless {
 
 enum class ConsoleCommand { kNone, kHelp, kStatus, kQuit };
 
@@ -41,4 +41,4 @@ struct HostStatus {
 // /status's answer, a line a fact.
 std::vector<std::string> StatusLines(const HostStatus& status);
 
-}  // namespace bncs
+}  // namespace headless

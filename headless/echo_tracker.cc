@@ -3,7 +3,7 @@
 #include "bnet/chat_packets.h"
 #include "bnet/flood_rules.h"
 
-namespace bncs {
+namespace headless {
 
 void EchoTracker::Expect(const std::string& line, const std::vector<std::string>& parts) {
   Followed followed;
@@ -66,4 +66,4 @@ std::optional<int64_t> EchoTracker::NextStallMs() const {
   return next;
 }
 
-}  // namespace bncs
+}  // namespace headless

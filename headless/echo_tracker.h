@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace bncs {
+namespace headless {
 
 class EchoTracker {
  public:
@@ -49,4 +49,4 @@ class EchoTracker {
   std::deque<Followed> followed_;  // in the order sent
 };
 
-}  // namespace bncs
+}  // namespace headless

@@ -4,7 +4,7 @@
 
 #include "4_game/channel_lines.h"
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -58,4 +58,4 @@ GameLineParts ReadGameLine(const std::string& line) {
   return parts;
 }
 
-}  // namespace bncs
+}  // namespace headless

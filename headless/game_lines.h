@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace bncs {
+namespace headless {
 
 enum class GameLine { kOther, kAsked, kHint, kAnswered, kTimeout, kSkipped };
 
@@ -21,4 +21,4 @@ struct GameLineParts {
 // A line the plug-in sent, "/me ..." as it came.
 GameLineParts ReadGameLine(const std::string& line);
 
-}  // namespace bncs
+}  // namespace headless

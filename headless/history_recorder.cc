@@ -9,7 +9,7 @@
 #include "leaderboard.h"
 #include "rfc3339.h"
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -181,4 +181,4 @@ void HistoryRecorder::PublishDueBoard(WallTime now, bool evenInPause) {
   boardFailed_ = !published;
 }
 
-}  // namespace bncs
+}  // namespace headless

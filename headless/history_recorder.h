@@ -18,7 +18,7 @@
 #include "history_file.h"
 #include "score_state.h"
 
-namespace bncs {
+namespace headless {
 
 struct HistoryTargets {
   std::string history;  // empty: none kept
@@ -79,4 +79,4 @@ class HistoryRecorder {
   WallTime lastBoard_ = 0;
 };
 
-}  // namespace bncs
+}  // namespace headless

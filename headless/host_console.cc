@@ -7,7 +7,7 @@
 #include "3_host/output.h"
 #include "visible_text.h"
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -119,4 +119,4 @@ void Console::Show(FILE* stream, const char* colour, const std::string& line, bo
   logFailing_ = !written;
 }
 
-}  // namespace bncs
+}  // namespace headless

@@ -17,7 +17,7 @@
 
 #include "log_file.h"
 
-namespace bncs {
+namespace headless {
 
 class Console {
  public:
@@ -59,4 +59,4 @@ class Console {
 // characters and "(N more bytes)" said, and made visible.
 std::string ShownLine(const std::string& text);
 
-}  // namespace bncs
+}  // namespace headless

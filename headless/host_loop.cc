@@ -23,7 +23,7 @@
 #include "rfc3339.h"
 #include "terminal_input.h"
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -501,4 +501,4 @@ int RunHost(const HostOptions& options, const Credentials& credentials, const Ho
   return host.Run(pluginPath);
 }
 
-}  // namespace bncs
+}  // namespace headless

@@ -15,7 +15,7 @@
 #include "host_options.h"
 #include "login.h"
 
-namespace bncs {
+namespace headless {
 
 // How long the host waits for each thing before it gives up.
 struct HostBounds {
@@ -36,4 +36,4 @@ HostBounds BoundsForThisRun();
 int RunHost(const HostOptions& options, const Credentials& credentials, const HostBounds& bounds,
             const std::string& pluginPath, int32_t questions, Console& console, int stopFd);
 
-}  // namespace bncs
+}  // namespace headless

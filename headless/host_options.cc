@@ -6,7 +6,7 @@
 #include "command_line.h"
 #include "secrets.h"
 
-namespace bncs {
+namespace headless {
 
 const char kHostUsage[] =
     "usage: quizlark-host --server HOST[:PORT] --account NAME --channel NAME [--create]\n"
@@ -155,4 +155,4 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* 
   return true;
 }
 
-}  // namespace bncs
+}  // namespace headless

@@ -8,7 +8,7 @@
 
 #include "bnet/flood_rules.h"
 
-namespace bncs {
+namespace headless {
 
 constexpr uint16_t kDefaultServerPort = 6112;
 constexpr size_t kMaxNameLength = 63;  // accounts and channels, as the plug-in holds names
@@ -41,4 +41,4 @@ extern const char kHostUsage[];
 // False with `error` set when the command line is not usable.
 bool ParseHostOptions(int argc, char** argv, HostOptions* options, std::string* error);
 
-}  // namespace bncs
+}  // namespace headless

@@ -2,7 +2,7 @@
 
 #include "bnet/chat_packets.h"
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::vector<std::string> SplitIntoParts(const std::string& line, const bnet::Flo
   return parts;
 }
 
-}  // namespace bncs
+}  // namespace headless

@@ -8,10 +8,10 @@
 
 #include "bnet/flood_rules.h"
 
-namespace bncs {
+namespace headless {
 
 // The line itself when it passes whole, or when it is a command that has no
 // text to cut; otherwise its parts, in order.
 std::vector<std::string> SplitIntoParts(const std::string& line, const bnet::FloodQuota& quota);
 
-}  // namespace bncs
+}  // namespace headless

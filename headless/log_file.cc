@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -70,4 +70,4 @@ bool LogFile::Rotate() {
   return fd_ >= 0;
 }
 
-}  // namespace bncs
+}  // namespace headless

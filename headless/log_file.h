@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace bncs {
+namespace headless {
 
 class LogFile {
  public:
@@ -41,4 +41,4 @@ class LogFile {
   std::string error_;
 };
 
-}  // namespace bncs
+}  // namespace headless

@@ -5,7 +5,7 @@
 
 #include <random>
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -198,4 +198,4 @@ std::string DescribeFailure(const LoginResult& result, const Credentials& creden
   return "the server refused the logon of " + account + " (code " + code + ")";
 }
 
-}  // namespace bncs
+}  // namespace headless

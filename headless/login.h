@@ -13,7 +13,7 @@
 #include "bnet/wire.h"
 #include "bnet/xsha1.h"
 
-namespace bncs {
+namespace headless {
 
 struct Credentials {
   std::string account;
@@ -90,4 +90,4 @@ bool EnterChat(const PacketSender& send, const std::string& account, const std::
 // One clear line for the console about a failed login.
 std::string DescribeFailure(const LoginResult& result, const Credentials& credentials);
 
-}  // namespace bncs
+}  // namespace headless

@@ -1,6 +1,6 @@
 #include "outgoing_queue.h"
 
-namespace bncs {
+namespace headless {
 
 OutgoingQueue::OutgoingQueue(const bnet::FloodQuota& quota, int64_t marginMs)
     : quota_(quota), spanMs_(int64_t(quota.windowSeconds) * 1000 + marginMs) {}
@@ -45,4 +45,4 @@ int64_t OutgoingQueue::DueMs(int cost, int64_t nowMs) const {
   return due;
 }
 
-}  // namespace bncs
+}  // namespace headless

@@ -14,7 +14,7 @@
 
 #include "bnet/flood_rules.h"
 
-namespace bncs {
+namespace headless {
 
 class OutgoingQueue {
  public:
@@ -53,4 +53,4 @@ class OutgoingQueue {
   std::deque<Spent> spent_;  // oldest first
 };
 
-}  // namespace bncs
+}  // namespace headless

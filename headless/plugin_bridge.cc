@@ -3,7 +3,7 @@
 #include "1_platform/platform_control.h"
 #include "loader/plugin_loader.h"
 
-namespace bncs {
+namespace headless {
 
 bool LoadPlugin(const std::string& path, PluginOutputs outputs) {
   loader::HostHandlers handlers;
@@ -39,4 +39,4 @@ std::optional<int64_t> MsUntilNextTimer() {
   return left > 0 ? left : 0;
 }
 
-}  // namespace bncs
+}  // namespace headless

@@ -11,7 +11,7 @@
 
 #include "bnet/wire.h"
 
-namespace bncs {
+namespace headless {
 
 struct PluginOutputs {
   std::function<void(const std::string& line)> chat;                // SendChat
@@ -35,4 +35,4 @@ void RunDueTimers();
 // Milliseconds until the plug-in's next timer expiry; nothing when none is armed.
 std::optional<int64_t> MsUntilNextTimer();
 
-}  // namespace bncs
+}  // namespace headless

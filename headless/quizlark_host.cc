@@ -41,7 +41,7 @@ int WatchStopSignals() {
 
 // The plug-in's folder, before anything touches it: this bot's alone, and
 // writable. kExitStopped when it is.
-int ClaimFolder(bncs::Console& console) {
+int ClaimFolder(headless::Console& console) {
   std::string refusal;
   const int status = datafolder::Claim(&refusal);
   if (status != kExitStopped) console.Error(refusal);
@@ -49,7 +49,7 @@ int ClaimFolder(bncs::Console& console) {
 }
 
 void ShowSummary(const datafolder::Contents& contents, const std::string& account,
-                 bncs::Console& console) {
+                 headless::Console& console) {
   for (const datafolder::SummaryLine& line : datafolder::Summary(contents, account))
     line.problem ? console.Warning(line.text) : console.Info(line.text);
 }
@@ -57,14 +57,14 @@ void ShowSummary(const datafolder::Contents& contents, const std::string& accoun
 }  // namespace
 
 int main(int argc, char** argv) {
-  bncs::HostOptions options;
+  headless::HostOptions options;
   std::string error;
-  if (!bncs::ParseHostOptions(argc, argv, &options, &error)) {
-    fprintf(stderr, "quizlark-host: %s\n%s", error.c_str(), bncs::kHostUsage);
+  if (!headless::ParseHostOptions(argc, argv, &options, &error)) {
+    fprintf(stderr, "quizlark-host: %s\n%s", error.c_str(), headless::kHostUsage);
     return kExitUsage;
   }
   if (options.help) {
-    fputs(bncs::kHostUsage, stdout);
+    fputs(headless::kHostUsage, stdout);
     return 0;
   }
   if (options.version) {
@@ -73,13 +73,13 @@ int main(int argc, char** argv) {
   }
   // Before the password is read: nothing of it may reach a core dump.
   std::string coreDumps;
-  if (!options.allowCoreDumps) bncs::ForbidCoreDumps(&coreDumps);
-  bncs::Credentials credentials;
+  if (!options.allowCoreDumps) headless::ForbidCoreDumps(&coreDumps);
+  headless::Credentials credentials;
   credentials.account = options.account;
   credentials.create = options.create;
   std::vector<std::string> warnings;
-  credentials.passwordHash = bncs::ReadPassword(options.passwordFile, &warnings, &error);
-  bncs::Console console;
+  credentials.passwordHash = headless::ReadPassword(options.passwordFile, &warnings, &error);
+  headless::Console console;
   if (!credentials.passwordHash ||
       (!options.logFile.empty() &&
        !console.OpenLog(options.logFile, options.logMaxBytes, &error))) {
@@ -106,6 +106,6 @@ int main(int argc, char** argv) {
     console.Error("cannot watch for stop signals");
     return kExitFailed;
   }
-  return bncs::RunHost(options, credentials, bncs::BoundsForThisRun(), pluginPath,
-                       contents.questions, console, stopFd);
+  return headless::RunHost(options, credentials, headless::BoundsForThisRun(), pluginPath,
+                           contents.questions, console, stopFd);
 }

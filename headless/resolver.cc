@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-namespace bncs {
+namespace headless {
 
 // Shared by the host and the lookup's thread; the last of them frees it.
 struct Resolver::Lookup {
@@ -62,4 +62,4 @@ std::string Resolver::error() const {
   return "cannot resolve " + lookup_->host + ": " + gai_strerror(lookup_->status);
 }
 
-}  // namespace bncs
+}  // namespace headless

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace bncs {
+namespace headless {
 
 class Resolver {
  public:
@@ -31,4 +31,4 @@ class Resolver {
   std::shared_ptr<Lookup> lookup_;
 };
 
-}  // namespace bncs
+}  // namespace headless

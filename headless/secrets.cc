@@ -14,7 +14,7 @@
 #include <new>
 #include <vector>
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -135,4 +135,4 @@ const bnet::Digest* ReadPassword(const std::string& passwordFile,
   return hash;
 }
 
-}  // namespace bncs
+}  // namespace headless

@@ -15,7 +15,7 @@
 
 #include "bnet/xsha1.h"
 
-namespace bncs {
+namespace headless {
 
 constexpr size_t kMaxPasswordLength = 255;
 constexpr char kPasswordVariable[] = "QUIZLARK_PASSWORD";
@@ -33,4 +33,4 @@ bool ForbidCoreDumps(std::string* error);
 const bnet::Digest* ReadPassword(const std::string& passwordFile,
                                  std::vector<std::string>* warnings, std::string* error);
 
-}  // namespace bncs
+}  // namespace headless

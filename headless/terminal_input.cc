@@ -3,7 +3,7 @@
 #include <errno.h>
 #include <unistd.h>
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -47,4 +47,4 @@ TerminalInput::Next TerminalInput::NextLine(std::string* line) {
   }
 }
 
-}  // namespace bncs
+}  // namespace headless

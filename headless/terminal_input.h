@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace bncs {
+namespace headless {
 
 class TerminalInput {
  public:
@@ -30,4 +30,4 @@ class TerminalInput {
   std::string pending_;
 };
 
-}  // namespace bncs
+}  // namespace headless

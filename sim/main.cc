@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "3_host/clocks.h"
 #include "answer_book.h"
 #include "beside_program.h"
 #include "bots.h"
@@ -16,7 +17,6 @@
 #include "exit_status.h"
 #include "fake_libc.h"
 #include "history_recorder.h"
-#include "3_host/clocks.h"
 #include "host_kit.h"
 #include "options.h"
 #include "quizlark_version.h"
@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
   for (const datafolder::SummaryLine& line : summary) transcript.Show(Shown::kSim, line.text);
   // Its times are the plug-in's clock: virtual days pass in the history too.
   auto tell = [&transcript](const std::string& text) { transcript.Show(Shown::kSim, text); };
-  bncs::HistoryRecorder history(
-      bncs::ChosenTargets(options.history, options.noHistory, options.boardHtml, options.boardJson,
-                          options.boardEverySeconds),
+  headless::HistoryRecorder history(
+      headless::ChosenTargets(options.history, options.noHistory, options.boardHtml,
+                              options.boardJson, options.boardEverySeconds),
       {tell, tell});
   history.Start(NowWallTime());
   Scheduler scheduler;

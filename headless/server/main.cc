@@ -24,7 +24,7 @@ int HexDigit(char c) {
 }
 
 // "0xID=HEX": the bytes to send instead of the answer to packet ID.
-bool ParseReply(const std::string& text, bncs::ServerSettings* settings) {
+bool ParseReply(const std::string& text, headless::ServerSettings* settings) {
   const size_t equals = text.find('=');
   const std::string number = text.substr(0, equals);
   char* end = nullptr;
@@ -41,20 +41,20 @@ bool ParseReply(const std::string& text, bncs::ServerSettings* settings) {
   return true;
 }
 
-bool ParseMisbehaviour(const std::string& text, bncs::ServerSettings* settings) {
+bool ParseMisbehaviour(const std::string& text, headless::ServerSettings* settings) {
   if (text == "no-accept")
-    settings->misbehaviour = bncs::Misbehaviour::kNoAccept;
+    settings->misbehaviour = headless::Misbehaviour::kNoAccept;
   else if (text == "deaf")
-    settings->misbehaviour = bncs::Misbehaviour::kDeaf;
+    settings->misbehaviour = headless::Misbehaviour::kDeaf;
   else if (text == "flood")
-    settings->misbehaviour = bncs::Misbehaviour::kFlood;
+    settings->misbehaviour = headless::Misbehaviour::kFlood;
   else
     return false;
   return true;
 }
 
-bool Parse(int argc, char** argv, bncs::ServerSettings* settings, std::string* error) {
-  bncs::CommandLine line(argc, argv);
+bool Parse(int argc, char** argv, headless::ServerSettings* settings, std::string* error) {
+  headless::CommandLine line(argc, argv);
   std::string name;
   int port = 0;
   bool ok = true;
@@ -95,14 +95,14 @@ bool Parse(int argc, char** argv, bncs::ServerSettings* settings, std::string* e
 }  // namespace
 
 int main(int argc, char** argv) {
-  bncs::ServerSettings settings;
+  headless::ServerSettings settings;
   std::string error;
   if (!Parse(argc, argv, &settings, &error)) {
     fprintf(stderr, "quizlark-test-server: %s\n", error.c_str());
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
-  const bool served = bncs::RunTestServer(settings, STDIN_FILENO, [](const std::string& line) {
+  const bool served = headless::RunTestServer(settings, STDIN_FILENO, [](const std::string& line) {
     fprintf(stdout, "%s\n", line.c_str());
     fflush(stdout);
   });

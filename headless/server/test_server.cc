@@ -22,7 +22,7 @@
 #include "bnet/wire.h"
 #include "bnet/xsha1.h"
 
-namespace bncs {
+namespace headless {
 
 namespace {
 
@@ -571,4 +571,4 @@ bool RunTestServer(const ServerSettings& settings, int controlFd, const ServerLo
   return true;
 }
 
-}  // namespace bncs
+}  // namespace headless

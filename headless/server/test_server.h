@@ -22,7 +22,7 @@
 
 #include "bnet/flood_rules.h"
 
-namespace bncs {
+namespace headless {
 
 enum class Misbehaviour {
   kNone,
@@ -45,4 +45,4 @@ using ServerLog = std::function<void(const std::string& line)>;
 // Serves until `controlFd` ends; false when it cannot listen.
 bool RunTestServer(const ServerSettings& settings, int controlFd, const ServerLog& log);
 
-}  // namespace bncs
+}  // namespace headless

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t kMax = bncs::Console::kMaxLineBytes;
+constexpr size_t kMax = headless::Console::kMaxLineBytes;
 
 TEST(ShownLineTest, CutsAtTheBoundBetweenCharactersAndSaysHowMuchWasLeftOut) {
   const std::string euro = "\xE2\x82\xAC";  // three bytes
@@ -31,7 +31,7 @@ TEST(ShownLineTest, CutsAtTheBoundBetweenCharactersAndSaysHowMuchWasLeftOut) {
       {"escapes after the cut", "\x9B" + std::string(kMax, 'a'),
        "\\x9b" + std::string(kMax - 1, 'a') + " (1 more byte)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(bncs::ShownLine(c.text), c.shown) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(headless::ShownLine(c.text), c.shown) << c.what;
 }
 
 class LogFileTest : public ::testing::Test {
@@ -56,7 +56,7 @@ class LogFileTest : public ::testing::Test {
 TEST_F(LogFileTest, RotatesBeforeALineWouldPassTheCap) {
   const std::string path = dir_ + "/bot.log";
   std::ofstream(path) << std::string(60, 'o') << "\n";  // 61 bytes from an earlier run
-  bncs::LogFile log;
+  headless::LogFile log;
   std::string error;
   ASSERT_TRUE(log.Open(path, 100, &error)) << error;
   const std::string fits(38, 'f'), over(1, 'x');
@@ -69,7 +69,7 @@ TEST_F(LogFileTest, RotatesBeforeALineWouldPassTheCap) {
 
 TEST_F(LogFileTest, KeepsThreeOldFilesAndDropsTheOldest) {
   const std::string path = dir_ + "/bot.log";
-  bncs::LogFile log;
+  headless::LogFile log;
   std::string error;
   ASSERT_TRUE(log.Open(path, 10, &error)) << error;
   for (char line = 'a'; line <= 'f'; ++line) ASSERT_TRUE(log.Append(std::string(9, line) + "\n"));
@@ -81,12 +81,12 @@ TEST_F(LogFileTest, KeepsThreeOldFilesAndDropsTheOldest) {
 }
 
 TEST_F(LogFileTest, ARefusalNamesThePathAndAFailedLineTheReason) {
-  bncs::LogFile log;
+  headless::LogFile log;
   std::string error;
   EXPECT_FALSE(log.Open(dir_ + "/absent/bot.log", 100, &error));
   EXPECT_EQ(error,
             "cannot open the log file " + dir_ + "/absent/bot.log: No such file or directory");
-  bncs::LogFile full;
+  headless::LogFile full;
   ASSERT_TRUE(full.Open("/dev/full", 100, &error)) << error;
   EXPECT_FALSE(full.Append("line\n"));
   EXPECT_EQ(full.error(), "No space left on device");

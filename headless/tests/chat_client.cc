@@ -13,7 +13,7 @@ namespace {
 constexpr int kTimeoutMs = 10000;
 
 // A blocking wait on a connection that never blocks.
-bool WaitOn(const bncs::Connection& connection, int64_t deadlineMs) {
+bool WaitOn(const headless::Connection& connection, int64_t deadlineMs) {
   using namespace std::chrono;
   const int64_t left =
       deadlineMs - duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -28,8 +28,8 @@ int64_t DeadlineMs() {
 
 }  // namespace
 
-bncs::LoginResult ChatClient::LogIn(uint16_t port, const std::string& account,
-                                    const std::string& password, bool create) {
+headless::LoginResult ChatClient::LogIn(uint16_t port, const std::string& account,
+                                        const std::string& password, bool create) {
   account_ = account;
   addrinfo hints = {};
   hints.ai_family = AF_INET;
@@ -46,9 +46,9 @@ bncs::LoginResult ChatClient::LogIn(uint16_t port, const std::string& account,
   return WaitForLogin({account, &hash, create});
 }
 
-bncs::LoginResult ChatClient::WaitForLogin(const bncs::Credentials& credentials) {
-  bncs::Login login(credentials, bncs::NewClientToken(),
-                    [this](uint8_t id, const std::string& body) { return Send(id, body); });
+headless::LoginResult ChatClient::WaitForLogin(const headless::Credentials& credentials) {
+  headless::Login login(credentials, headless::NewClientToken(),
+                        [this](uint8_t id, const std::string& body) { return Send(id, body); });
   login.Start();
   const int64_t deadline = DeadlineMs();
   bnet::Packet packet;
@@ -62,12 +62,12 @@ bncs::LoginResult ChatClient::WaitForLogin(const bncs::Credentials& credentials)
       return {};
     }
   }
-  return login.done() ? login.result() : bncs::LoginResult();
+  return login.done() ? login.result() : headless::LoginResult();
 }
 
 bool ChatClient::Join(const std::string& channel) {
-  return bncs::EnterChat([this](uint8_t id, const std::string& body) { return Send(id, body); },
-                         account_, channel);
+  return headless::EnterChat([this](uint8_t id, const std::string& body) { return Send(id, body); },
+                             account_, channel);
 }
 
 bool ChatClient::Say(const std::string& line) {

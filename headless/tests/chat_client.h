@@ -16,8 +16,8 @@
 class ChatClient {
  public:
   // Connects to the test server on loopback and logs in.
-  bncs::LoginResult LogIn(uint16_t port, const std::string& account, const std::string& password,
-                          bool create);
+  headless::LoginResult LogIn(uint16_t port, const std::string& account,
+                              const std::string& password, bool create);
   bool Join(const std::string& channel);
   bool Say(const std::string& line);
   bool Send(uint8_t id, const std::string& body) { return connection_.Send(id, body); }
@@ -35,9 +35,9 @@ class ChatClient {
  private:
   // Runs the login to its end, waiting for each step; false when the
   // connection failed or the time ran out first.
-  bncs::LoginResult WaitForLogin(const bncs::Credentials& credentials);
+  headless::LoginResult WaitForLogin(const headless::Credentials& credentials);
 
-  bncs::Connection connection_;
+  headless::Connection connection_;
   std::string account_;
   std::vector<bnet::ChatEventFields> events_;
   std::vector<bnet::Packet> packets_;

@@ -33,7 +33,7 @@ class SilentPeer {
   uint16_t port_ = 0;
 };
 
-bool ConnectTo(uint16_t port, bncs::Connection* connection) {
+bool ConnectTo(uint16_t port, headless::Connection* connection) {
   addrinfo hints = {};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -52,7 +52,7 @@ bool ConnectTo(uint16_t port, bncs::Connection* connection) {
 // pass the bound closes the connection, saying so.
 TEST(ConnectionTest, AServerThatReadsNothingIsDroppedWhenThePacketWouldPassTheBound) {
   SilentPeer peer;
-  bncs::Connection connection;
+  headless::Connection connection;
   ASSERT_TRUE(ConnectTo(peer.port(), &connection));
   const std::string body(1000, 'x');
   size_t waitingBefore = 0;
@@ -63,11 +63,11 @@ TEST(ConnectionTest, AServerThatReadsNothingIsDroppedWhenThePacketWouldPassTheBo
   }
   ASSERT_LT(sent, 10000) << "the socket took everything";
   EXPECT_FALSE(connection.open());
-  EXPECT_GT(waitingBefore + bnet::kHeaderSize + body.size(), bncs::Connection::kMaxUnsent);
-  EXPECT_LE(waitingBefore, bncs::Connection::kMaxUnsent);
+  EXPECT_GT(waitingBefore + bnet::kHeaderSize + body.size(), headless::Connection::kMaxUnsent);
+  EXPECT_LE(waitingBefore, headless::Connection::kMaxUnsent);
   EXPECT_EQ(connection.error(), "the server reads nothing: " + std::to_string(waitingBefore) +
                                     " bytes wait to be sent, and the host holds no more than " +
-                                    std::to_string(bncs::Connection::kMaxUnsent));
+                                    std::to_string(headless::Connection::kMaxUnsent));
   EXPECT_EQ(connection.unsent(), 0u);  // wiped and let go with the socket
 }
 

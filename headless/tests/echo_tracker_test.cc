@@ -6,7 +6,7 @@
 
 namespace {
 
-using bncs::EchoTracker;
+using headless::EchoTracker;
 using Echo = EchoTracker::Echo;
 
 TEST(EchoTrackerTest, PartsEchoedInOrderGiveTheWholeTextOnce) {

@@ -13,8 +13,8 @@
 
 namespace {
 
-using bncs::OutgoingQueue;
 using bnet::FloodMeter;
+using headless::OutgoingQueue;
 
 constexpr int64_t kMarginMs = 1000;
 const bnet::FloodQuota kStock;
@@ -188,7 +188,7 @@ TEST(FloodRulesTest, ALongLineIsCutAtBlanksIntoPartsThatEachPass) {
       {"/join " + Talk(200), {"/join " + Talk(200)}},  // no text to cut: goes as it is
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> parts = bncs::SplitIntoParts(c.line, kStock);
+    const std::vector<std::string> parts = headless::SplitIntoParts(c.line, kStock);
     EXPECT_EQ(parts, c.parts) << c.line;
     if (parts.size() < 2) continue;
     std::string joined;
@@ -286,7 +286,7 @@ TEST(FloodRulesTest, QueuedLinesAreNeverRefusedAtTheServer) {
           line[blank] = ' ';
         if (chance() % 3 == 0) line = "/me " + line;
         if (chance() % 7 == 0) line = "/w Bob " + line;
-        for (const std::string& part : bncs::SplitIntoParts(line, quota)) {
+        for (const std::string& part : headless::SplitIntoParts(line, quota)) {
           queue.Push(part);
           ++pushed;
         }

@@ -20,26 +20,26 @@ using ::testing::Not;
 TEST(GameLinesTest, ReadsEachOfThePluginsLinesAndNothingElse) {
   struct Case {
     const char* line;
-    bncs::GameLine kind;
+    headless::GameLine kind;
     const char* text;
     const char* player;
     int64_t points;
   } const cases[] = {
-      {"/me Q: What is 2+2?", bncs::GameLine::kAsked, "What is 2+2?", "", 0},
-      {"/me Hint: P-r-s", bncs::GameLine::kHint, "P-r-s", "", 0},
-      {"/me Time's up! The answer was: Paris", bncs::GameLine::kTimeout, "Paris", "", 0},
-      {"/me Question skipped! The answer was: Paris", bncs::GameLine::kSkipped, "Paris", "", 0},
+      {"/me Q: What is 2+2?", headless::GameLine::kAsked, "What is 2+2?", "", 0},
+      {"/me Hint: P-r-s", headless::GameLine::kHint, "P-r-s", "", 0},
+      {"/me Time's up! The answer was: Paris", headless::GameLine::kTimeout, "Paris", "", 0},
+      {"/me Question skipped! The answer was: Paris", headless::GameLine::kSkipped, "Paris", "", 0},
       {"/me Welcome aboard, Alice! The answer was: Paris (Points: 2 Score: 2 Rank: #1)",
-       bncs::GameLine::kAnswered, "Paris", "Alice", 2},
+       headless::GameLine::kAnswered, "Paris", "Alice", 2},
       // An answer that holds the words around it.
       {"/me That's it, Bob! The answer was: Yes, Sir! (Points: 5) (Points: 3 Score: 9)",
-       bncs::GameLine::kAnswered, "Yes, Sir! (Points: 5)", "Bob", 3},
-      {"Q: said by a player", bncs::GameLine::kOther, "", "", 0},
-      {"/me Top players: Alice (5)", bncs::GameLine::kOther, "", "", 0},
-      {"/me Nice, Bob! The answer was: x (Points: none", bncs::GameLine::kOther, "", "", 0},
+       headless::GameLine::kAnswered, "Yes, Sir! (Points: 5)", "Bob", 3},
+      {"Q: said by a player", headless::GameLine::kOther, "", "", 0},
+      {"/me Top players: Alice (5)", headless::GameLine::kOther, "", "", 0},
+      {"/me Nice, Bob! The answer was: x (Points: none", headless::GameLine::kOther, "", "", 0},
   };
   for (const Case& c : cases) {
-    const bncs::GameLineParts parts = bncs::ReadGameLine(c.line);
+    const headless::GameLineParts parts = headless::ReadGameLine(c.line);
     EXPECT_EQ(parts.kind, c.kind) << c.line;
     EXPECT_EQ(parts.text, c.text) << c.line;
     EXPECT_EQ(parts.player, c.player) << c.line;

@@ -12,11 +12,11 @@ namespace {
 
 constexpr char kSecret[] = "hunter2-Secret";
 
-bool Parse(std::vector<std::string> arguments, bncs::HostOptions* options, std::string* error) {
+bool Parse(std::vector<std::string> arguments, headless::HostOptions* options, std::string* error) {
   arguments.insert(arguments.begin(), "quizlark-host");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
-  return bncs::ParseHostOptions(int(argv.size()), argv.data(), options, error);
+  return headless::ParseHostOptions(int(argv.size()), argv.data(), options, error);
 }
 
 const std::vector<std::string> kRequired = {"--server", "bnet.example:6200", "--account",
@@ -29,7 +29,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
         "--password-file", "pw.txt", "--log", "bot.log", "--log-max-size", "8M",
         "--allow-core-dumps", "--quota-lines", "10", "--quota-time=4", "--quota-wrapline", "50"})
     arguments.push_back(more);
-  bncs::HostOptions options;
+  headless::HostOptions options;
   std::string error;
   ASSERT_TRUE(Parse(arguments, &options, &error)) << error;
   EXPECT_EQ(options.serverHost, "bnet.example");
@@ -69,7 +69,7 @@ TEST(HostOptionsTest, LogMaxSizeTakesBytesOrKOrMFrom64KTo1024M) {
   for (const Case& c : cases) {
     std::vector<std::string> arguments = kRequired;
     arguments.push_back(std::string("--log-max-size=") + c.size);
-    bncs::HostOptions options;
+    headless::HostOptions options;
     std::string error;
     EXPECT_EQ(Parse(arguments, &options, &error), c.bytes != 0) << c.size;
     if (c.bytes)
@@ -79,7 +79,7 @@ TEST(HostOptionsTest, LogMaxSizeTakesBytesOrKOrMFrom64KTo1024M) {
                 "--log-max-size takes a size from 64K to 1024M (bytes, or a number with K or M)")
           << c.size;
   }
-  bncs::HostOptions defaults;
+  headless::HostOptions defaults;
   EXPECT_EQ(defaults.logMaxBytes, 4u << 20);
 }
 
@@ -100,7 +100,7 @@ TEST(HostOptionsTest, ServerTakesAPortOrTheDefault) {
       {":6112", false, "", 0},
   };
   for (const Case& c : cases) {
-    bncs::HostOptions options;
+    headless::HostOptions options;
     std::string error;
     std::vector<std::string> arguments = kRequired;
     arguments[1] = c.server;
@@ -122,7 +122,7 @@ TEST(HostOptionsTest, RefusesAPasswordOnTheCommandLineWithoutShowingIt) {
                                                 {"--create=" + secret}}) {
     std::vector<std::string> arguments = kRequired;
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    bncs::HostOptions options;
+    headless::HostOptions options;
     std::string error;
     EXPECT_FALSE(Parse(arguments, &options, &error)) << extra[0];
     EXPECT_FALSE(error.empty());
@@ -134,7 +134,7 @@ TEST(HostOptionsTest, NeedsServerAccountAndChannel) {
   for (size_t left = 0; left < kRequired.size(); left += 2) {
     std::vector<std::string> arguments = kRequired;
     arguments.erase(arguments.begin() + long(left), arguments.begin() + long(left) + 2);
-    bncs::HostOptions options;
+    headless::HostOptions options;
     std::string error;
     EXPECT_FALSE(Parse(arguments, &options, &error)) << kRequired[left];
   }
@@ -166,12 +166,12 @@ TEST(HostOptionsTest, NeverTakesAnOptionAsAValueAndNamesAStrayWordByItsPlace) {
   for (const Case& c : cases) {
     std::vector<std::string> arguments = kRequired;
     arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
-    bncs::HostOptions options;
+    headless::HostOptions options;
     std::string error;
     EXPECT_EQ(Parse(arguments, &options, &error), !*c.error) << c.extra[0];
     EXPECT_EQ(error, c.error) << c.extra[0];
   }
-  bncs::HostOptions options;
+  headless::HostOptions options;
   std::string error;
   EXPECT_FALSE(Parse({"Trivia", "--server", "h"}, &options, &error));
   EXPECT_EQ(error, "unexpected argument 1 (options start with --)");

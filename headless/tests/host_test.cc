@@ -287,7 +287,7 @@ TEST_F(HostTest, LoginRefusalsEndWithAClearLineAndAnError) {
     if (c.setUpPassword) {
       ChatClient owner;
       ASSERT_EQ(owner.LogIn(port_, kBot, c.setUpPassword, true).status,
-                bncs::LoginStatus::kLoggedIn);
+                headless::LoginStatus::kLoggedIn);
     }
     if (c.lock) {
       Control(std::string("lock ") + kBot);

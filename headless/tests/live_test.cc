@@ -52,7 +52,7 @@ bool LiveTest::StartServer(const std::vector<std::string>& options) {
 ChatClient* LiveTest::Join(const std::string& account) {
   auto client = std::make_unique<ChatClient>();
   if (client->LogIn(port_, account, account + "-password", true).status !=
-          bncs::LoginStatus::kLoggedIn ||
+          headless::LoginStatus::kLoggedIn ||
       !client->Join(kChannel))
     return nullptr;
   clients_.push_back(std::move(client));

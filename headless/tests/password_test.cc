@@ -25,10 +25,10 @@ class PasswordTest : public ::testing::Test {
         (std::filesystem::temp_directory_path() / "quizlark-password-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
-    unsetenv(bncs::kPasswordVariable);
+    unsetenv(headless::kPasswordVariable);
   }
   void TearDown() override {
-    unsetenv(bncs::kPasswordVariable);
+    unsetenv(headless::kPasswordVariable);
     remove(File().c_str());
     rmdir(directory_.c_str());
   }
@@ -61,32 +61,32 @@ TEST_F(PasswordTest, ComesFromTheFileFirstThenTheVariableWhichLeavesTheEnvironme
     std::string passwordFile;
     if (c.file) {
       WriteFile(std::string(c.what) == "file too long"
-                    ? std::string(bncs::kMaxPasswordLength + 1, 'p')
+                    ? std::string(headless::kMaxPasswordLength + 1, 'p')
                     : c.file);
       passwordFile = File();
     }
     if (c.variable)
-      setenv(bncs::kPasswordVariable, c.variable, 1);
+      setenv(headless::kPasswordVariable, c.variable, 1);
     else
-      unsetenv(bncs::kPasswordVariable);
+      unsetenv(headless::kPasswordVariable);
     std::vector<std::string> warnings;
     std::string error;
-    const bnet::Digest* hash = bncs::ReadPassword(passwordFile, &warnings, &error);
+    const bnet::Digest* hash = headless::ReadPassword(passwordFile, &warnings, &error);
     EXPECT_EQ(hash != nullptr, !c.password.empty()) << c.what;
     if (hash)
       EXPECT_EQ(*hash, bnet::PasswordHash(c.password)) << c.what;
     else
       EXPECT_FALSE(error.empty()) << c.what;
-    EXPECT_EQ(getenv(bncs::kPasswordVariable), nullptr) << c.what;
+    EXPECT_EQ(getenv(headless::kPasswordVariable), nullptr) << c.what;
   }
 }
 
 TEST_F(PasswordTest, LongestPasswordIsAccepted) {
-  const std::string longest(bncs::kMaxPasswordLength, 'p');
+  const std::string longest(headless::kMaxPasswordLength, 'p');
   WriteFile(longest + "\n");
   std::vector<std::string> warnings;
   std::string error;
-  const bnet::Digest* hash = bncs::ReadPassword(File(), &warnings, &error);
+  const bnet::Digest* hash = headless::ReadPassword(File(), &warnings, &error);
   ASSERT_NE(hash, nullptr) << error;
   EXPECT_EQ(*hash, bnet::PasswordHash(longest));
 }
@@ -112,12 +112,12 @@ TEST_F(PasswordTest, ARefusalNamesThePathOrTheVariableAndTheReason) {
   };
   for (const Case& c : cases) {
     if (c.content) WriteFile(c.content);
-    if (c.variable) setenv(bncs::kPasswordVariable, c.variable, 1);
+    if (c.variable) setenv(headless::kPasswordVariable, c.variable, 1);
     std::vector<std::string> warnings;
     std::string error;
-    EXPECT_EQ(bncs::ReadPassword(c.file, &warnings, &error), nullptr) << c.what;
+    EXPECT_EQ(headless::ReadPassword(c.file, &warnings, &error), nullptr) << c.what;
     EXPECT_EQ(error, c.error) << c.what;
-    unsetenv(bncs::kPasswordVariable);
+    unsetenv(headless::kPasswordVariable);
   }
 }
 
@@ -133,7 +133,7 @@ TEST_F(PasswordTest, WarnsOfAFileOthersCanRead) {
     WriteFile("secret\n", c.mode);
     std::vector<std::string> warnings;
     std::string error;
-    ASSERT_NE(bncs::ReadPassword(File(), &warnings, &error), nullptr) << error;
+    ASSERT_NE(headless::ReadPassword(File(), &warnings, &error), nullptr) << error;
     char mode[8];
     snprintf(mode, sizeof mode, "%04o", unsigned(c.mode));
     const std::string warning = "the password file " + File() +
@@ -150,7 +150,7 @@ TEST(CoreDumpTest, OffAndNoOtherProcessMayReadTheMemory) {
   if (child == 0) {
     std::string error;
     rlimit core = {1, 1};
-    const bool forbidden = bncs::ForbidCoreDumps(&error);
+    const bool forbidden = headless::ForbidCoreDumps(&error);
     getrlimit(RLIMIT_CORE, &core);
     _exit(forbidden && core.rlim_cur == 0 && core.rlim_max == 0 && prctl(PR_GET_DUMPABLE) == 0 ? 0
                                                                                                : 1);
@@ -184,11 +184,11 @@ TEST(KeptHashTest, LivesInLockedMemory) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    setenv(bncs::kPasswordVariable, "secret", 1);
+    setenv(headless::kPasswordVariable, "secret", 1);
     const long before = LockedKilobytes();
     std::vector<std::string> warnings;
     std::string error;
-    const bnet::Digest* hash = bncs::ReadPassword("", &warnings, &error);
+    const bnet::Digest* hash = headless::ReadPassword("", &warnings, &error);
     _exit(hash && warnings.empty() && LockedKilobytes() > before ? 0 : 1);
   }
   int status = 0;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using bncs::TerminalInput;
+using headless::TerminalInput;
 
 // What NextLine gives for input written in the given pieces, then closed.
 std::vector<std::string> Lines(const std::vector<std::string>& pieces) {

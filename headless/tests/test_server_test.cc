@@ -10,7 +10,7 @@
 
 namespace {
 
-using bncs::LoginStatus;
+using headless::LoginStatus;
 using ::testing::ElementsAre;
 
 class TestServerTest : public LiveTest {};
@@ -42,7 +42,7 @@ TEST_F(TestServerTest, LoginResultsAreThoseOfTheMeasuredServer) {
   };
   for (const Case& c : cases) {
     ChatClient client;
-    const bncs::LoginResult result = client.LogIn(port_, c.account, c.password, c.create);
+    const headless::LoginResult result = client.LogIn(port_, c.account, c.password, c.create);
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(result.code, c.code) << c.what;
   }
