@@ -90,20 +90,23 @@ TEST_F(TestServerTest, EchoesEmotesFoldedFromTheLoginNameButNotTalk) {
   EXPECT_THAT(bob->TextsFrom(bnet::kTalk, "BoB"), ElementsAre("This server is for tests."));
 }
 
-TEST_F(TestServerTest, WhispersReachTheRecipientAndNameItToTheSender) {
+TEST_F(TestServerTest, WhispersReachTheRecipientAndErrorsAreWordedAsPvpgnWordsThem) {
   ASSERT_TRUE(StartServer());
   ChatClient* carol = Join("Carol");
   ChatClient* bob = Join("Bob");
   ASSERT_TRUE(carol && bob);
   bob->Say("/w carol psst, the answer");
   bob->Say("/w Nobody hello");
-  ASSERT_TRUE(WaitFor("the whisper and the error", [&] {
+  bob->Say("/frobnicate now");
+  ASSERT_TRUE(WaitFor("the whisper and the errors", [&] {
     return carol->TextsFrom(bnet::kWhisper, "Bob").size() == 1 &&
-           bob->TextsFrom(bnet::kError, "").size() == 1;
+           bob->TextsFrom(bnet::kError, "").size() == 2;
   }));
   EXPECT_THAT(carol->TextsFrom(bnet::kWhisper, "Bob"), ElementsAre("psst, the answer"));
   EXPECT_THAT(bob->TextsFrom(bnet::kWhisperSent, "Carol"), ElementsAre("psst, the answer"));
-  EXPECT_THAT(bob->TextsFrom(bnet::kError, ""), ElementsAre("That user is not logged on."));
+  // Word for word as a stock PvPGN answers them.
+  EXPECT_THAT(bob->TextsFrom(bnet::kError, ""),
+              ElementsAre("That user is not logged on.", "Unknown command."));
 }
 
 TEST_F(TestServerTest, StoresProfileWritesInTheSendersOwnAccount) {
