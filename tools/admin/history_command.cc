@@ -72,22 +72,26 @@ std::string HistoryPathFor(const std::string& usersFile, const std::string& give
   return given.empty() ? HistoryBeside(usersFile) : given;
 }
 
-bool ReadScoreState(const std::string& path, ScoreState* state, std::ostream& err) {
+bool ReadHistoryTelling(const std::string& path,
+                        const std::function<void(const HistoryEvent&)>& each, std::ostream& err) {
   HistoryReading reading;
   std::string error;
-  const bool read = ReadHistory(
-      path,
-      [&](const HistoryEvent& event) {
-        if (IsScoreEvent(event.kind)) ApplyScoreEvent(event, state);
-      },
-      &reading, &error);
-  if (!read) {
+  if (!ReadHistory(path, each, &reading, &error)) {
     err << "quizlark-admin: " << VisibleText(error) << "\n";
     return false;
   }
   for (const std::string& warning : ReadingWarnings(path, reading))
     err << "quizlark-admin: warning: " << VisibleText(warning) << "\n";
   return true;
+}
+
+bool ReadScoreState(const std::string& path, ScoreState* state, std::ostream& err) {
+  return ReadHistoryTelling(
+      path,
+      [&](const HistoryEvent& event) {
+        if (IsScoreEvent(event.kind)) ApplyScoreEvent(event, state);
+      },
+      err);
 }
 
 int RecordHistory(const std::string& users, const std::string& history, std::ostream& out,

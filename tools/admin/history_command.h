@@ -3,10 +3,12 @@
 // players commands leave in the history when it exists.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "history_file.h"
 #include "score_state.h"
 
 // history record USERS [--history FILE]: `history` empty means the file
@@ -16,6 +18,11 @@ int RecordHistory(const std::string& users, const std::string& history, std::ost
 
 // The history of `usersFile`: `given`, or the one beside it.
 std::string HistoryPathFor(const std::string& usersFile, const std::string& given);
+
+// Hands each event of the history at `path` to `each`, and says on `err` its
+// reading's warnings; false, said, when it exists and cannot be read.
+bool ReadHistoryTelling(const std::string& path,
+                        const std::function<void(const HistoryEvent&)>& each, std::ostream& err);
 
 // The scores `path` holds, its warnings said on `err`; false, said, when it
 // exists and cannot be read.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "bnet/account_names.h"
+#include "history_command.h"
 #include "history_file.h"
 #include "rfc3339.h"
 #include "score_state.h"
@@ -170,9 +171,7 @@ bool MakePeriods(const std::string& path, const Board& board, WallTime at, Perio
   for (int day = kChartDays - 1; day >= 0; --day)
     periods->dayStarts.push_back(LocalDayStart(at, day, false));
   std::unordered_map<std::string, Tally> tallies;
-  HistoryReading reading;
-  std::string error;
-  const bool read = ReadHistory(
+  const bool read = ReadHistoryTelling(
       path,
       [&](const HistoryEvent& event) {
         if (event.time > at) return;
@@ -200,13 +199,8 @@ bool MakePeriods(const std::string& path, const Board& board, WallTime at, Perio
             tally.daily[day - periods->dayStarts.begin() - 1] += event.points;
         }
       },
-      &reading, &error);
-  if (!read) {
-    err << "quizlark-admin: " << terminal::VisibleText(error) << "\n";
-    return false;
-  }
-  for (const std::string& warning : ReadingWarnings(path, reading))
-    err << "quizlark-admin: warning: " << terminal::VisibleText(warning) << "\n";
+      err);
+  if (!read) return false;
 
   static const char* const kIds[kPeriods] = {"today", "week", "month"};
   static const char* const kTitles[kPeriods] = {"Today", "This week", "This month"};

@@ -7,6 +7,7 @@
 
 #include "admin_files.h"
 #include "exit_status.h"
+#include "history_command.h"
 #include "history_file.h"
 #include "leaderboard.h"
 #include "line_reader.h"
@@ -52,9 +53,7 @@ int ReportQuestions(const std::string& history, const std::string& questions,
   if (!jsonPath.empty() && !IsWritableOutput(jsonPath, err)) return kExitFile;
   std::unordered_map<std::string, QuestionTally> tallies;  // by question and answer
   QuestionTally* current = nullptr;
-  HistoryReading reading;
-  std::string error;
-  const bool read = ReadHistory(
+  const bool read = ReadHistoryTelling(
       history,
       [&](const HistoryEvent& event) {
         switch (event.kind) {
@@ -84,13 +83,8 @@ int ReportQuestions(const std::string& history, const std::string& questions,
             break;
         }
       },
-      &reading, &error);
-  if (!read) {
-    err << "quizlark-admin: " << VisibleText(error) << "\n";
-    return kExitFile;
-  }
-  for (const std::string& warning : ReadingWarnings(history, reading))
-    err << "quizlark-admin: warning: " << VisibleText(warning) << "\n";
+      err);
+  if (!read) return kExitFile;
 
   std::vector<std::pair<long, std::string>> neverAsked;  // line, question
   if (!questions.empty()) {
