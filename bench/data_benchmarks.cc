@@ -21,38 +21,38 @@ namespace {
 // the host loads its files at start-up, into fresh memory, and so does every
 // load here.
 void EmptyQuestionBank() {
-  CreateQuestionBank();
+  data::CreateQuestionBank();
   malloc_trim(0);
 }
 
 void EmptyPlayerDatabase() {
-  CreatePlayerDatabase();
+  data::CreatePlayerDatabase();
   malloc_trim(0);
 }
 
 void LoadQuestionFile(int64_t count) {
   EmptyQuestionBank();
   EnterScratchDirectory();
-  LinkInput(InputFile("questions", count), kQuestionFile);
-  LoadQuestions();
+  LinkInput(InputFile("questions", count), data::kQuestionFile);
+  data::LoadQuestions();
 }
 
 void LoadUsersFile(int64_t count) {
   EmptyPlayerDatabase();
   EnterScratchDirectory();
-  LinkInput(InputFile("users", count), kUsersFile);
-  LoadPlayers();
+  LinkInput(InputFile("users", count), data::kUsersFile);
+  data::LoadPlayers();
 }
 
 void BM_LoadQuestions(benchmark::State& state) {
   const std::string input = InputFile("questions", state.range(0));
   EnterScratchDirectory();
-  LinkInput(input, kQuestionFile);
+  LinkInput(input, data::kQuestionFile);
   for (auto _ : state) {
     state.PauseTiming();
     EmptyQuestionBank();
     state.ResumeTiming();
-    LoadQuestions();
+    data::LoadQuestions();
   }
   state.SetBytesProcessed(state.iterations() * FileSize(input));
   EmptyQuestionBank();
@@ -73,11 +73,11 @@ void ReadWithFgets(benchmark::State& state, const char* kind, size_t pieceSize) 
 }
 
 void BM_ReadLinesWithFgets(benchmark::State& state) {
-  ReadWithFgets(state, "questions", kQuestionPieceSize);
+  ReadWithFgets(state, "questions", data::kQuestionPieceSize);
 }
 
 void BM_ReadUsersWithFgets(benchmark::State& state) {
-  ReadWithFgets(state, "users", kUsersPieceSize);
+  ReadWithFgets(state, "users", data::kUsersPieceSize);
 }
 
 // What a page of fresh memory costs the loaders on this machine: 64 MB taken
@@ -104,9 +104,10 @@ void BM_PageInFreshMemory(benchmark::State& state) {
 void BM_PickQuestion(benchmark::State& state) {
   LoadQuestionFile(state.range(0));
   for (auto _ : state) {
-    const QuestionRecord* record = PickQuestion();
-    CopyText(game.currentQuestion, sizeof game.currentQuestion, record->question);
-    CopyText(game.currentAnswer, sizeof game.currentAnswer, record->answer);
+    const data::QuestionRecord* record = data::PickQuestion();
+    data::CopyText(game::state.currentQuestion, sizeof game::state.currentQuestion,
+                   record->question);
+    data::CopyText(game::state.currentAnswer, sizeof game::state.currentAnswer, record->answer);
     benchmark::ClobberMemory();
   }
   EmptyQuestionBank();
@@ -115,12 +116,12 @@ void BM_PickQuestion(benchmark::State& state) {
 void BM_LoadPlayers(benchmark::State& state) {
   const std::string input = InputFile("users", state.range(0));
   EnterScratchDirectory();
-  LinkInput(input, kUsersFile);
+  LinkInput(input, data::kUsersFile);
   for (auto _ : state) {
     state.PauseTiming();
     EmptyPlayerDatabase();
     state.ResumeTiming();
-    LoadPlayers();
+    data::LoadPlayers();
   }
   state.SetBytesProcessed(state.iterations() * FileSize(input));
   EmptyPlayerDatabase();
@@ -128,7 +129,7 @@ void BM_LoadPlayers(benchmark::State& state) {
 
 void BM_RecomputeRanks(benchmark::State& state) {
   LoadUsersFile(state.range(0));
-  for (auto _ : state) RecomputeRanks();
+  for (auto _ : state) data::RecomputeRanks();
   EmptyPlayerDatabase();
 }
 
@@ -136,13 +137,13 @@ void BM_RecomputeRanks(benchmark::State& state) {
 // back; the channel's spacing is lifted before each query.
 void BM_RankQuery(benchmark::State& state) {
   LoadUsersFile(state.range(0));
-  AddPlayer("Moderator", 2, 1, 0);
-  RecomputeRanks();
+  data::AddPlayer("Moderator", 2, 1, 0);
+  data::RecomputeRanks();
   for (auto _ : state) {
-    game.lastQueryReply = 0;
-    HandlePlayerCommand("Moderator", ".rank 1");
+    game::state.lastQueryReply = 0;
+    game::HandlePlayerCommand("Moderator", ".rank 1");
   }
-  if (game.lastQueryReply == 0) state.SkipWithError("the query was not answered");
+  if (game::state.lastQueryReply == 0) state.SkipWithError("the query was not answered");
   EmptyPlayerDatabase();
 }
 
@@ -155,7 +156,7 @@ void BM_DestroyQuestionBank(benchmark::State& state) {
     state.PauseTiming();
     LoadQuestionFile(state.range(0));
     state.ResumeTiming();
-    DestroyQuestionBank();
+    data::DestroyQuestionBank();
   }
 }
 
@@ -164,7 +165,7 @@ void BM_DestroyPlayerDatabase(benchmark::State& state) {
     state.PauseTiming();
     LoadUsersFile(state.range(0));
     state.ResumeTiming();
-    DestroyPlayerDatabase();
+    data::DestroyPlayerDatabase();
   }
 }
 

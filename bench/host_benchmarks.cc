@@ -29,12 +29,12 @@ int64_t loadedPlayers = 0;
 void EnterGame(int64_t players) {
   if (loadedPlayers == players) return;
   EnterScratchDirectory();
-  LinkInput(InputFile("users", players), kUsersFile);
+  LinkInput(InputFile("users", players), data::kUsersFile);
   std::string questions;
   for (int number = 1; number <= kQuestions; ++number)
     questions +=
         "Question number " + std::to_string(number) + ": what is the capital of France?*Paris\r\n";
-  WriteScratchFile(kQuestionFile, questions);
+  WriteScratchFile(data::kQuestionFile, questions);
   if (!hostkit::Load()) exit(1);
   hostkit::EnterChannel(kAccount);
   hostkit::SetEcho(kAccount);
@@ -74,7 +74,7 @@ void WriteUsersFile(benchmark::State& state, bool durably) {
     FILE* file = fopen("triviausers.txt.new", "wb");
     if (!file || fwrite(content.data(), 1, content.size(), file) != content.size() ||
         (durably && (fflush(file) != 0 || fdatasync(fileno(file)) != 0)) || fclose(file) != 0 ||
-        rename("triviausers.txt.new", kUsersFile) != 0)
+        rename("triviausers.txt.new", data::kUsersFile) != 0)
       return state.SkipWithError("cannot write the users file");
     if (durably) {
       FILE* directory = fopen(".", "r");

@@ -16,12 +16,12 @@ int main(int argc, char** argv) {
   }
   const int64_t fileBytes = FileSize(input);
   EnterScratchDirectory();
-  LinkInput(input, kQuestionFile);
+  LinkInput(input, data::kQuestionFile);
   const int64_t before = PeakResidentBytes();
-  LoadQuestions();
+  data::LoadQuestions();
   const int64_t growth = PeakResidentBytes() - before;
   printf("questions %d file_bytes %lld peak_growth_bytes %lld ratio %.3f\n",
-         int(Count(questionBank.list)), static_cast<long long>(fileBytes),
+         int(data::Count(data::questionBank.list)), static_cast<long long>(fileBytes),
          static_cast<long long>(growth), double(growth) / double(fileBytes));
   return 0;
 }

@@ -8,8 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PrivateDirectory inside;
   fuzz::StartFresh();
-  fuzz::WriteFile(kConfigFile, data, size);
-  LoadConfig();
-  fuzz::Require(strlen(config.configName) <= kConfigNameMax, "a configured name beyond its bound");
+  fuzz::WriteFile(data::kConfigFile, data, size);
+  data::LoadConfig();
+  fuzz::Require(strlen(data::config.configName) <= data::kConfigNameMax,
+                "a configured name beyond its bound");
   return 0;
 }

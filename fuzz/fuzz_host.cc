@@ -28,8 +28,8 @@ namespace fuzz {
 
 namespace {
 
-constexpr size_t kChatLineMax = kChatBufferSize - 1;
-constexpr size_t kConsoleLineMax = kConsoleTextSize - 1;
+constexpr size_t kChatLineMax = host::kChatBufferSize - 1;
+constexpr size_t kConsoleLineMax = host::kConsoleTextSize - 1;
 constexpr unsigned kSeed = 1;
 constexpr uint32_t kPassMaxSeconds = 20000;  // beyond the two hours between leader lines
 
@@ -61,12 +61,12 @@ void QL_CALL ConsoleWrite(const char* text) {
 
 // A level-3 record with the operations above; the others are absent.
 void CopyCheckingRecord() {
-  HostWord record[kHostRecordSlots] = {};
-  record[SlotOf(kSizeOffset)] = kLevel3RecordSize;
-  record[SlotOf(kSendPacketOffset)] = reinterpret_cast<HostWord>(&SendPacket);
-  record[SlotOf(kSendChatOffset)] = reinterpret_cast<HostWord>(&SendChat);
-  record[SlotOf(kConsoleWriteOffset)] = reinterpret_cast<HostWord>(&ConsoleWrite);
-  CopyHostRecord(record);
+  host::HostWord record[host::kHostRecordSlots] = {};
+  record[host::SlotOf(host::kSizeOffset)] = host::kLevel3RecordSize;
+  record[host::SlotOf(host::kSendPacketOffset)] = reinterpret_cast<host::HostWord>(&SendPacket);
+  record[host::SlotOf(host::kSendChatOffset)] = reinterpret_cast<host::HostWord>(&SendChat);
+  record[host::SlotOf(host::kConsoleWriteOffset)] = reinterpret_cast<host::HostWord>(&ConsoleWrite);
+  host::CopyHostRecord(record);
 }
 
 void RemoveDirectory() {
@@ -96,15 +96,15 @@ PrivateDirectory::~PrivateDirectory() {
 void StartFresh() {
   PlatformReset();
   CopyCheckingRecord();
-  BindQuizTimer(nullptr);
-  game = GameState();
-  CreateQuestionBank();
-  CreatePlayerDatabase();
-  config = Config();
-  CopyText(config.configName, sizeof config.configName, kAccount);
+  host::BindQuizTimer(nullptr);
+  game::state = game::GameState();
+  data::CreateQuestionBank();
+  data::CreatePlayerDatabase();
+  data::config = data::Config();
+  data::CopyText(data::config.configName, sizeof data::config.configName, kAccount);
   srand(kSeed);
-  SeedGenerator();
-  game.lastLeaderAnnouncement = NowWallTime();
+  data::SeedGenerator();
+  game::state.lastLeaderAnnouncement = host::NowWallTime();
   session = Session();
 }
 
@@ -122,16 +122,16 @@ void AddSamplePlayers() {
       {"Dee@USEast", 1, 1},
       {"LongestNameOfAllLongestNameOfAllLongestNameOfAllLongestNameOfAl", 1, 40},
   };
-  for (const Sample& sample : kSamples) AddPlayer(sample.name, sample.level, sample.score, 0);
-  RecomputeRanks();
+  for (const Sample& sample : kSamples) data::AddPlayer(sample.name, sample.level, sample.score, 0);
+  data::RecomputeRanks();
 }
 
 void AddSampleQuestions() {
-  AddQuestion("What is the capital of France?", "Paris");
-  AddQuestion("How many sides has a hexagon?", "6");
-  AddQuestion("Which city hosted the 1992 Summer Olympics?", "Barcelona, Spain");
-  AddQuestion("Name the alloy of copper and tin, please.", "bronze-age metal");
-  AddQuestion(
+  data::AddQuestion("What is the capital of France?", "Paris");
+  data::AddQuestion("How many sides has a hexagon?", "6");
+  data::AddQuestion("Which city hosted the 1992 Summer Olympics?", "Barcelona, Spain");
+  data::AddQuestion("Name the alloy of copper and tin, please.", "bronze-age metal");
+  data::AddQuestion(
       "This question is as long as a question in the question file may be, which is one "
       "hundred and seventy-nine characters, so that every line that shows it is at its "
       "longest",
@@ -146,14 +146,16 @@ void WriteFile(const char* name, const uint8_t* data, size_t size) {
 
 void SendPacket(uint32_t flag, uint32_t id, const std::string& body) {
   const auto copy = ExactCopy(body.data(), body.size());
-  OnPacket(flag, id, copy.get(), uint32_t(body.size()));
+  game::OnPacket(flag, id, copy.get(), uint32_t(body.size()));
 }
 
 void SendChatEvent(uint32_t type, const char* user, const std::string& text) {
   SendPacket(0, bnet::kChatEvent, bnet::ChatEvent(type, user, text));
 }
 
-void Echo() { SendChatEvent(bnet::kEmote, game.ownName, bnet::FoldBlanks(session.lastEmote)); }
+void Echo() {
+  SendChatEvent(bnet::kEmote, game::state.ownName, bnet::FoldBlanks(session.lastEmote));
+}
 
 int ConsoleLines() { return session.consoleLines; }
 
@@ -191,9 +193,10 @@ void PassSeconds(uint32_t seconds) {
 }
 
 void CheckGame() {
-  Require(game.timerRunning == (PlatformArmedTimers() > 0),
+  Require(game::state.timerRunning == (PlatformArmedTimers() > 0),
           "timerRunning disagrees with the quiz timer");
-  Require(!(game.modeOn && game.modeAuto) && (game.modeAuto || !game.modeRandom),
+  Require(!(game::state.modeOn && game::state.modeAuto) &&
+              (game::state.modeAuto || !game::state.modeRandom),
           "a mode outside the four");
 }
 

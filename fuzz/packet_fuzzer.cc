@@ -66,12 +66,13 @@ struct Reader {
 };
 
 void SetUp(uint8_t setup) {
-  OnCommand(Pick(kModeCommands, setup), 0, 0);
+  game::OnCommand(Pick(kModeCommands, setup), 0, 0);
   if (const char* own = Pick(kOwnNames, setup >> 2))
     fuzz::SendChatEvent(bnet::kChannel, own, "Trivia");
-  if ((setup & 0x10) && game.modeAuto && !game.timerRunning) StartGame(kStartMs);
+  if ((setup & 0x10) && game::state.modeAuto && !game::state.timerRunning)
+    game::StartGame(game::kStartMs);
   for (int steps = setup >> 5; steps > 0; --steps) {
-    QuizTick();
+    game::QuizTick();
     fuzz::Echo();
   }
 }
@@ -88,18 +89,18 @@ void Step(Reader& input) {
       const uint8_t user = input.Byte();
       const std::string said = input.Bytes(input.Byte());
       return fuzz::SendChatEvent(type, Pick(kUsers, user & 0x7F),
-                                 user & 0x80 ? game.currentAnswer + said : said);
+                                 user & 0x80 ? game::state.currentAnswer + said : said);
     }
     case 2:
       return fuzz::Echo();
     case 3:
       return fuzz::PassSeconds(Seconds(input.Byte()));
     case 4:
-      OnCommand(Pick(kModeCommands, input.Byte()), 0, 0);
+      game::OnCommand(Pick(kModeCommands, input.Byte()), 0, 0);
       return;
     case 5: {
       const uint32_t a = input.Byte(), b = input.Byte();
-      OnState(a, b, 0, 0);
+      entry::OnState(a, b, 0, 0);
       return;
     }
   }

@@ -18,9 +18,9 @@ void Say(const std::string& line) {
   const size_t tab = line.find('\t');
   const std::string account = tab == std::string::npos
                                   ? kDefaultSpeaker
-                                  : line.substr(0, tab).substr(0, kAccountBufferSize - 1);
+                                  : line.substr(0, tab).substr(0, game::kAccountBufferSize - 1);
   const std::string text = tab == std::string::npos ? line : line.substr(tab + 1);
-  HandlePlayerCommand(fuzz::ExactText(account).get(), fuzz::ExactText(text).get());
+  game::HandlePlayerCommand(fuzz::ExactText(account).get(), fuzz::ExactText(text).get());
   fuzz::CheckGame();
 }
 
@@ -28,7 +28,7 @@ void Say(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartWithSamples();
-  OnCommand("trivia on", 0, 0);
+  game::OnCommand("trivia on", 0, 0);
   fuzz::PassSeconds(kFirstQuestionSeconds);
   fuzz::ForEachLine(data, size, Say);
   return 0;

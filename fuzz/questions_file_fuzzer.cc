@@ -12,18 +12,18 @@ namespace {
 
 constexpr uint32_t kFirstQuestionSeconds = 5, kStepSeconds = 12, kSteps = 4;
 
-void CheckQuestion(const QuestionRecord* record) {
+void CheckQuestion(const data::QuestionRecord* record) {
   const size_t question = strlen(record->question), answer = strlen(record->answer);
-  fuzz::Require(question >= kQuestionMin && question <= kQuestionMax,
+  fuzz::Require(question >= data::kQuestionMin && question <= data::kQuestionMax,
                 "a question of a length the file does not allow");
-  fuzz::Require(answer >= 1 && answer <= kAnswerMax,
+  fuzz::Require(answer >= 1 && answer <= data::kAnswerMax,
                 "an answer of a length the file does not allow");
   fuzz::Require(!strchr(record->question, '\n') && !strchr(record->answer, '\n'),
                 "a line feed inside a question");
 }
 
 void PlayOneCycle() {
-  OnCommand("trivia on", 0, 0);
+  game::OnCommand("trivia on", 0, 0);
   fuzz::SendChatEvent(bnet::kChannel, fuzz::kAccount, "Trivia");
   fuzz::PassSeconds(kFirstQuestionSeconds);
   for (uint32_t step = 0; step < kSteps; ++step) {
@@ -37,9 +37,9 @@ void PlayOneCycle() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PrivateDirectory inside;
   fuzz::StartFresh();
-  fuzz::WriteFile(kQuestionFile, data, size);
-  LoadQuestions();
-  ForEach(questionBank.list, CheckQuestion);
-  if (Count(questionBank.list) > 0) PlayOneCycle();
+  fuzz::WriteFile(data::kQuestionFile, data, size);
+  data::LoadQuestions();
+  data::ForEach(data::questionBank.list, CheckQuestion);
+  if (data::Count(data::questionBank.list) > 0) PlayOneCycle();
   return 0;
 }

@@ -10,7 +10,7 @@ namespace {
 
 void Command(const std::string& line) {
   const int before = fuzz::ConsoleLines();
-  const int32_t taken = OnCommand(fuzz::ExactText(line).get(), 0, 0);
+  const int32_t taken = game::OnCommand(fuzz::ExactText(line).get(), 0, 0);
   fuzz::Require(taken == 0 || taken == 1, "a command result other than 0 or 1");
   fuzz::Require(fuzz::ConsoleLines() - before == taken,
                 "a command taken without one console line, or one ignored with a line");

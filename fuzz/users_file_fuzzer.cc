@@ -13,7 +13,7 @@ namespace {
 struct Player {
   std::string name;
   uint32_t level, score;
-  WallTime lastAnswerTime;
+  data::WallTime lastAnswerTime;
   bool operator==(const Player& other) const {
     return name == other.name && level == other.level && score == other.score &&
            lastAnswerTime == other.lastAnswerTime;
@@ -22,7 +22,7 @@ struct Player {
 
 std::vector<Player> Players() {
   std::vector<Player> players;
-  ForEach(playerDatabase.list, [&](UserRecord* record) {
+  ForEach(data::playerDatabase.list, [&](data::UserRecord* record) {
     players.push_back({record->name, record->level, record->score, record->lastAnswerTime});
   });
   return players;
@@ -30,10 +30,12 @@ std::vector<Player> Players() {
 
 void CheckPlayers() {
   std::vector<uint32_t> scores;
-  ForEach(playerDatabase.list, [&](UserRecord* record) { scores.push_back(record->score); });
-  ForEach(playerDatabase.list, [&](UserRecord* record) {
-    fuzz::Require(IsStorableName(record->name), "a player whose name the file cannot hold");
-    fuzz::Require(record->rank == RankOf(record->score, scores), "a rank its score does not give");
+  ForEach(data::playerDatabase.list,
+          [&](data::UserRecord* record) { scores.push_back(record->score); });
+  ForEach(data::playerDatabase.list, [&](data::UserRecord* record) {
+    fuzz::Require(data::IsStorableName(record->name), "a player whose name the file cannot hold");
+    fuzz::Require(record->rank == data::RankOf(record->score, scores),
+                  "a rank its score does not give");
   });
 }
 
@@ -42,12 +44,12 @@ void CheckPlayers() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PrivateDirectory inside;
   fuzz::StartFresh();
-  fuzz::WriteFile(kUsersFile, data, size);
-  LoadPlayers();
+  fuzz::WriteFile(data::kUsersFile, data, size);
+  data::LoadPlayers();
   CheckPlayers();
   std::vector<Player> loaded = Players();
-  SavePlayers();
-  LoadPlayers();
+  data::SavePlayers();
+  data::LoadPlayers();
   std::reverse(loaded.begin(), loaded.end());
   fuzz::Require(Players() == loaded, "the saved file loads to other players");
   return 0;

@@ -64,7 +64,7 @@ std::vector<std::string> StatusLines(const HostStatus& status) {
       std::string("mode: ") + status.mode +
           (status.gameRunning ? ", a game running" : ", no game running"),
       "questions loaded: " + std::to_string(status.questions),
-      "players: " + std::to_string(status.players) + " in " + kUsersFile,
+      "players: " + std::to_string(status.players) + " in " + data::kUsersFile,
       "lines waiting for the flood quota: " + std::to_string(status.waitingLines),
       "last save: " + LastSave(status),
   };

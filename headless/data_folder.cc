@@ -29,7 +29,7 @@ constexpr char kSaveFailedLine[] = "Could not save triviausers.txt";
 constexpr char kInstalledQuestions[] = "/usr/lib/quizlark/examples/triviaquestions.txt";
 
 // Held for the life of the process; the kernel lets it go when the process ends.
-FolderLock heldLock;
+data::FolderLock heldLock;
 
 bool Exists(const char* path) { return access(path, F_OK) == 0; }
 
@@ -47,30 +47,30 @@ std::string CannotCreateHere() {
 
 // Where the questions we ship are: beside the program, or installed.
 std::string ShippedQuestions() {
-  const std::string beside = ProgramDir() + "/examples/" + kQuestionFile;
+  const std::string beside = ProgramDir() + "/examples/" + data::kQuestionFile;
   return Exists(beside.c_str()) ? beside : kInstalledQuestions;
 }
 
 std::string NameLine(const std::string& configName, const std::string& account, bool* problem) {
-  *problem = !EqualsIgnoreCase(configName.c_str(), account.c_str());
+  *problem = !data::EqualsIgnoreCase(configName.c_str(), account.c_str());
   if (!*problem)
-    return std::string(kConfigFile) + " names the account " + account +
+    return std::string(data::kConfigFile) + " names the account " + account +
            ": phrase-triggered games start when a player says \"trivia\"";
   const std::string named =
       configName.empty()
           ? "names no account"
           : "names \"" + terminal::VisibleEditedText(configName) + "\", not the account " + account;
-  return std::string(kConfigFile) + " " + named +
+  return std::string(data::kConfigFile) + " " + named +
          ", so games start only with /trivia on: write name=" + account + " in " +
-         InHere(kConfigFile) + " (quizlark-admin check-config shows how each line is read)";
+         InHere(data::kConfigFile) + " (quizlark-admin check-config shows how each line is read)";
 }
 
 std::string MissingLine(const std::string& file) {
   const std::string start = "no " + file + " in " + Here() + ": the plug-in creates it empty";
-  if (file == kQuestionFile)
+  if (file == data::kQuestionFile)
     return start + " and asks nothing; copy one from " + ShippedQuestions() +
            " or use quizlark-admin packs combine";
-  if (file == kUsersFile) return start + "; the scores start from nothing";
+  if (file == data::kUsersFile) return start + "; the scores start from nothing";
   return start;
 }
 
@@ -91,7 +91,7 @@ std::string NotARegularFile() {
   constexpr char kReadWhole[] =
       "the plug-in reads each of its three files whole at start-up; put a plain file there, or "
       "none";
-  for (const char* file : {kQuestionFile, kUsersFile, kConfigFile}) {
+  for (const char* file : {data::kQuestionFile, data::kUsersFile, data::kConfigFile}) {
     struct stat link, target;
     if (lstat(file, &link) != 0) continue;
     const bool reached = stat(file, &target) == 0;
@@ -126,9 +126,9 @@ std::string Here() {
 
 int Claim(std::string* refusal) {
   errno = 0;
-  const FolderLockResult lock = LockFolder(".", &heldLock);
+  const data::FolderLockResult lock = data::LockFolder(".", &heldLock);
   const int lockError = errno;
-  if (lock == FolderLockResult::kHeldElsewhere) {
+  if (lock == data::FolderLockResult::kHeldElsewhere) {
     const uint32_t holder = heldLock.holderProcess;
     *refusal = "another Quizlark" +
                (holder ? " (process " + std::to_string(holder) + ")" : std::string()) + " uses " +
@@ -142,8 +142,8 @@ int Claim(std::string* refusal) {
                "write there";
     return kExitUsage;
   }
-  if (lock == FolderLockResult::kCannotOpen) {
-    *refusal = "cannot open the lock file " + InHere(kFolderLockFile) +
+  if (lock == data::FolderLockResult::kCannotOpen) {
+    *refusal = "cannot open the lock file " + InHere(data::kFolderLockFile) +
                (lockError ? std::string(" (") + strerror(lockError) + ")" : std::string()) +
                ": it keeps a second bot off this folder; remove what stands in its place";
     return kExitUsage;
@@ -154,27 +154,27 @@ int Claim(std::string* refusal) {
 }
 
 void GiveStarterFiles(const std::string& account) {
-  if (!Exists(kConfigFile))
-    std::ofstream(kConfigFile, std::ios::binary) << "name=" << account << "\r\n";
+  if (!Exists(data::kConfigFile))
+    std::ofstream(data::kConfigFile, std::ios::binary) << "name=" << account << "\r\n";
   const std::string shipped = ShippedQuestions();
-  if (Exists(kQuestionFile) || !Exists(shipped.c_str())) return;
+  if (Exists(data::kQuestionFile) || !Exists(shipped.c_str())) return;
   std::ifstream in(shipped, std::ios::binary);
-  std::ofstream(kQuestionFile, std::ios::binary) << in.rdbuf();
+  std::ofstream(data::kQuestionFile, std::ios::binary) << in.rdbuf();
 }
 
 Contents Read() {
   Contents contents;
-  for (const char* file : {kQuestionFile, kUsersFile, kConfigFile})
+  for (const char* file : {data::kQuestionFile, data::kUsersFile, data::kConfigFile})
     if (!Exists(file)) contents.missing.push_back(file);
-  if (Exists(kConfigFile)) {
-    LoadConfig();
-    contents.configName = config.configName;
+  if (Exists(data::kConfigFile)) {
+    data::LoadConfig();
+    contents.configName = data::config.configName;
   }
   contents.players = CountPlayers();
-  if (Exists(kQuestionFile)) {
-    CreateQuestionBank();
-    contents.questions = LoadQuestions().value_or(0);
-    DestroyQuestionBank();
+  if (Exists(data::kQuestionFile)) {
+    data::CreateQuestionBank();
+    contents.questions = data::LoadQuestions().value_or(0);
+    data::DestroyQuestionBank();
   }
   return contents;
 }
@@ -193,11 +193,11 @@ std::vector<SummaryLine> Summary(const Contents& contents, const std::string& ac
   for (const std::string& file : contents.missing) lines.push_back({true, MissingLine(file)});
   const auto& missing = contents.missing;
   if (contents.questions == 0 &&
-      std::find(missing.begin(), missing.end(), kQuestionFile) == missing.end())
-    lines.push_back({true, std::string(kQuestionFile) +
+      std::find(missing.begin(), missing.end(), data::kQuestionFile) == missing.end())
+    lines.push_back({true, std::string(data::kQuestionFile) +
                                " holds no question the plug-in accepts: quizlark-admin "
                                "check-questions " +
-                               InHere(kQuestionFile) + " says why"});
+                               InHere(data::kQuestionFile) + " says why"});
   return lines;
 }
 
@@ -206,15 +206,15 @@ bool IsSaveFailure(const std::string& pluginLine) {
 }
 
 std::string SaveFailureReason() {
-  const std::string users = InHere(kUsersFile);
+  const std::string users = InHere(data::kUsersFile);
   const std::string reason = CannotCreateHere();
   if (!reason.empty())
     return "could not save " + users + ": " + reason + " (no file can be created in " + Here() +
            ")";
   // The save writes the players beside the file, under this name, then swaps
   // them in; a folder in either place stops it.
-  const std::string beside = std::string(kUsersFile) + ".new";
-  for (const std::string& file : {beside, std::string(kUsersFile)}) {
+  const std::string beside = std::string(data::kUsersFile) + ".new";
+  for (const std::string& file : {beside, std::string(data::kUsersFile)}) {
     struct stat status;
     if (stat(file.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
       return "could not save " + users + ": " + InHere(file.c_str()) + ": " + strerror(EISDIR);
@@ -227,10 +227,10 @@ std::string SaveFailureReason() {
 }
 
 int32_t CountPlayers() {
-  if (!Exists(kUsersFile)) return 0;
-  CreatePlayerDatabase();
-  const int32_t players = LoadPlayers().value_or(0);
-  DestroyPlayerDatabase();
+  if (!Exists(data::kUsersFile)) return 0;
+  data::CreatePlayerDatabase();
+  const int32_t players = data::LoadPlayers().value_or(0);
+  data::DestroyPlayerDatabase();
   return players;
 }
 

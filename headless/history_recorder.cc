@@ -20,7 +20,7 @@ bool Exists(const std::string& path) {
 
 UsersFileStamp StampOfUsersFile() {
   struct stat users;
-  if (stat(kUsersFile, &users) != 0) return UsersFileStamp();
+  if (stat(data::kUsersFile, &users) != 0) return UsersFileStamp();
   return {users.st_ino, users.st_mtim};
 }
 
@@ -29,7 +29,7 @@ bool SameStamp(const UsersFileStamp& a, const UsersFileStamp& b) {
          a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
-HistoryEvent Event(EventKind kind, WallTime time) {
+HistoryEvent Event(EventKind kind, data::WallTime time) {
   HistoryEvent event;
   event.kind = kind;
   event.time = time;
@@ -60,7 +60,7 @@ HistoryTargets ChosenTargets(const std::string& history, bool noHistory,
   return targets;
 }
 
-void HistoryRecorder::Start(WallTime now) {
+void HistoryRecorder::Start(data::WallTime now) {
   usersSeen_ = StampOfUsersFile();
   boardDue_ = true;
   if (!targets_.history.empty()) {
@@ -86,7 +86,7 @@ void HistoryRecorder::Start(WallTime now) {
   PublishDueBoard(now, false);
 }
 
-void HistoryRecorder::OnPluginLine(const std::string& line, WallTime now) {
+void HistoryRecorder::OnPluginLine(const std::string& line, data::WallTime now) {
   if (targets_.history.empty()) return;
   const GameLineParts parts = ReadGameLine(line);
   if (parts.kind == GameLine::kAsked) {
@@ -112,14 +112,14 @@ void HistoryRecorder::OnPluginLine(const std::string& line, WallTime now) {
   if (parts.kind == GameLine::kAnswered) {
     end.player = parts.player;
     end.points = parts.points;
-    end.ms = int64_t((now - question_[0].time) / (kUnitsPerSecond / 1000));
+    end.ms = int64_t((now - question_[0].time) / (data::kUnitsPerSecond / 1000));
   }
   question_.push_back(end);
   Append(question_, parts.kind == GameLine::kAnswered);
   question_.clear();
 }
 
-void HistoryRecorder::AfterPluginCalls(WallTime now) {
+void HistoryRecorder::AfterPluginCalls(data::WallTime now) {
   const UsersFileStamp users = StampOfUsersFile();
   if (!SameStamp(users, usersSeen_)) {
     usersSeen_ = users;
@@ -129,11 +129,11 @@ void HistoryRecorder::AfterPluginCalls(WallTime now) {
   PublishDueBoard(now, false);
 }
 
-void HistoryRecorder::Finish(WallTime now) { PublishDueBoard(now, true); }
+void HistoryRecorder::Finish(data::WallTime now) { PublishDueBoard(now, true); }
 
-void HistoryRecorder::RecordScores(WallTime now) {
+void HistoryRecorder::RecordScores(data::WallTime now) {
   std::vector<FileScore> scores;
-  if (!ReadFileScores(kUsersFile, &scores)) return;  // none yet: nothing scored
+  if (!ReadFileScores(data::kUsersFile, &scores)) return;  // none yet: nothing scored
   std::vector<HistoryEvent> events = ScoreChanges(state_, scores, now, begins_);
   // Unwritten changes stay out of the state: the next save writes them.
   if (!events.empty() && Append(events, true))
@@ -158,10 +158,10 @@ bool HistoryRecorder::Append(const std::vector<HistoryEvent>& events, bool sync)
   return false;
 }
 
-void HistoryRecorder::PublishDueBoard(WallTime now, bool evenInPause) {
+void HistoryRecorder::PublishDueBoard(data::WallTime now, bool evenInPause) {
   if (!boardDue_ || (targets_.boardHtml.empty() && targets_.boardJson.empty())) return;
   // A clock set back counts as the pause over.
-  const WallTime pause = WallTime(targets_.boardEverySeconds) * kUnitsPerSecond;
+  const data::WallTime pause = data::WallTime(targets_.boardEverySeconds) * data::kUnitsPerSecond;
   if (!evenInPause && lastBoard_ != 0 && now >= lastBoard_ && now - lastBoard_ < pause) return;
   boardDue_ = false;
   lastBoard_ = now;
@@ -173,7 +173,7 @@ void HistoryRecorder::PublishDueBoard(WallTime now, bool evenInPause) {
   if (!targets_.history.empty() && !unwritten_ && Exists(targets_.history))
     options.history = targets_.history;
   std::ostringstream out, err;
-  const bool published = PublishLeaderboard(kUsersFile, options, out, err) == 0;
+  const bool published = PublishLeaderboard(data::kUsersFile, options, out, err) == 0;
   if (published && boardFailed_) notices_.info("the leader board is written again");
   if (!published && !boardFailed_)
     for (const std::string& line : Lines(err.str()))

@@ -53,18 +53,18 @@ class HistoryRecorder {
 
   // Once the plug-in has loaded its files: the history brought level with
   // the users file, and the board written.
-  void Start(WallTime now);
-  void OnPluginLine(const std::string& line, WallTime now);
+  void Start(data::WallTime now);
+  void OnPluginLine(const std::string& line, data::WallTime now);
   // After each call into the plug-in: a save that has landed is recorded,
   // and a board held back by the pause is written once the pause is over.
-  void AfterPluginCalls(WallTime now);
+  void AfterPluginCalls(data::WallTime now);
   // As the host stops: the board held back, written.
-  void Finish(WallTime now);
+  void Finish(data::WallTime now);
 
  private:
   bool Append(const std::vector<HistoryEvent>& events, bool sync);
-  void RecordScores(WallTime now);
-  void PublishDueBoard(WallTime now, bool evenInPause);
+  void RecordScores(data::WallTime now);
+  void PublishDueBoard(data::WallTime now, bool evenInPause);
 
   const HistoryTargets targets_;
   const HistoryNotices notices_;
@@ -76,7 +76,7 @@ class HistoryRecorder {
   bool boardFailed_ = false;
   std::vector<HistoryEvent> question_;  // asked, then its hints, until it ends
   bool boardDue_ = false;
-  WallTime lastBoard_ = 0;
+  data::WallTime lastBoard_ = 0;
 };
 
 }  // namespace headless

@@ -22,13 +22,13 @@ constexpr char kBold[] = "\033[1m";
 // The plug-in's console colours, as this host shows them.
 const char* PluginColour(uint32_t code) {
   switch (code) {
-    case kColourStartUp:
+    case host::kColourStartUp:
       return kGreen;
-    case kColourCount:
+    case host::kColourCount:
       return kCyan;
-    case kColourNotice:
+    case host::kColourNotice:
       return kYellow;
-    case kColourStatus:
+    case host::kColourStatus:
       return kBold;
   }
   return kPlain;
@@ -60,7 +60,7 @@ bool Console::OpenLog(const std::string& path, uint64_t maxBytes, std::string* e
 }
 
 void Console::Plugin(uint32_t colour, const std::string& message) {
-  Write(stdout, PluginColour(colour), kConsolePrefix + message);
+  Write(stdout, PluginColour(colour), host::kConsolePrefix + message);
 }
 
 void Console::Channel(const std::string& text) { Write(stdout, kPlain, text); }

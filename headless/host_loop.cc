@@ -50,13 +50,13 @@ void ShortenFromEnvironment(const char* variable, int64_t* boundMs) {
 // The time of the users file, which only the plug-in's saves change.
 timespec UsersFileTime() {
   struct stat users;
-  return stat(kUsersFile, &users) == 0 ? users.st_mtim : timespec{};
+  return stat(data::kUsersFile, &users) == 0 ? users.st_mtim : timespec{};
 }
 
-WallTime NowWall() {
+data::WallTime NowWall() {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  return FromUnixSeconds(now.tv_sec) + WallTime(now.tv_nsec / 100);
+  return FromUnixSeconds(now.tv_sec) + data::WallTime(now.tv_nsec / 100);
 }
 
 class Host {

@@ -17,7 +17,7 @@ bool LoadPlugin(const std::string& path, PluginOutputs outputs) {
   };
   handlers.periodic = std::move(outputs.periodic);
   // Real time from before start-up, which stamps the clock of the leader announcements.
-  return loader::Load(path, std::move(handlers), kLevel3RecordSize, true);
+  return loader::Load(path, std::move(handlers), host::kLevel3RecordSize, true);
 }
 
 void UnloadPlugin() { loader::Unload(); }

@@ -36,7 +36,7 @@ enum class EventKind {
 };
 
 struct HistoryEvent {
-  WallTime time = 0;
+  data::WallTime time = 0;
   EventKind kind = EventKind::kUnknown;
   std::string kindName;  // as written, for an unknown kind
   std::string player, to, question, answer, hint, by;

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int64_t kDaysFrom1601To1970 = 134774;
-constexpr WallTime kUnitsPerMs = kUnitsPerSecond / 1000;
+constexpr data::WallTime kUnitsPerMs = data::kUnitsPerSecond / 1000;
 
 bool Digits(const std::string& text, size_t at, size_t count, int* value) {
   if (at + count > text.size()) return false;
@@ -58,28 +58,28 @@ CivilTime CivilFromSeconds(int64_t unixSeconds) {
   return civil;
 }
 
-int64_t UnixSeconds(WallTime time) {
-  return int64_t(time / kUnitsPerSecond) - kDaysFrom1601To1970 * kSecondsPerDay;
+int64_t UnixSeconds(data::WallTime time) {
+  return int64_t(time / data::kUnitsPerSecond) - kDaysFrom1601To1970 * kSecondsPerDay;
 }
 
-WallTime FromUnixSeconds(int64_t seconds) {
-  return WallTime(seconds + kDaysFrom1601To1970 * kSecondsPerDay) * kUnitsPerSecond;
+data::WallTime FromUnixSeconds(int64_t seconds) {
+  return data::WallTime(seconds + kDaysFrom1601To1970 * kSecondsPerDay) * data::kUnitsPerSecond;
 }
 
-bool IsRfc3339Time(WallTime time) {
+bool IsRfc3339Time(data::WallTime time) {
   return UnixSeconds(time) < DaysFromCivil(10000, 1, 1) * kSecondsPerDay;
 }
 
-std::string Rfc3339Text(WallTime time) {
+std::string Rfc3339Text(data::WallTime time) {
   const CivilTime civil = CivilFromSeconds(UnixSeconds(time));
   char text[40];
   snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02d.%03dZ",
            static_cast<long long>(civil.year), civil.month, civil.day, civil.hour, civil.minute,
-           civil.second, int(time % kUnitsPerSecond / kUnitsPerMs));
+           civil.second, int(time % data::kUnitsPerSecond / kUnitsPerMs));
   return text;
 }
 
-bool ParseRfc3339(const std::string& text, WallTime* time) {
+bool ParseRfc3339(const std::string& text, data::WallTime* time) {
   int year, month, day, hour, minute, second;
   if (!Digits(text, 0, 4, &year) || text.size() < 19 || text[4] != '-' ||
       !Digits(text, 5, 2, &month) || text[7] != '-' || !Digits(text, 8, 2, &day) ||
@@ -90,13 +90,13 @@ bool ParseRfc3339(const std::string& text, WallTime* time) {
       minute > 59 || second > 60)
     return false;
   size_t at = 19;
-  WallTime fraction = 0, scale = kUnitsPerSecond;
+  data::WallTime fraction = 0, scale = data::kUnitsPerSecond;
   if (at < text.size() && text[at] == '.') {
     const size_t first = ++at;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
       if (scale > 1) {
         scale /= 10;
-        fraction += WallTime(text[at] - '0') * scale;
+        fraction += data::WallTime(text[at] - '0') * scale;
       }
     }
     if (at == first) return false;

@@ -41,23 +41,23 @@ void ApplyScoreEvent(const HistoryEvent& event, ScoreState* state) {
 
 bool ReadFileScores(const std::string& usersFile, std::vector<FileScore>* scores) {
   scores->clear();
-  auto reader = std::make_unique<PieceReader>();
-  if (!OpenPieces(reader.get(), usersFile.c_str())) return false;
+  auto reader = std::make_unique<data::PieceReader>();
+  if (!data::OpenPieces(reader.get(), usersFile.c_str())) return false;
   std::unordered_map<std::string, size_t> seen;
-  char piece[kUsersPieceSize];
-  PlayerLine line;
-  while (NextPiece(reader.get(), piece, sizeof piece) >= 0) {
-    if (!ScanPlayerLine(piece, &line)) continue;
+  char piece[data::kUsersPieceSize];
+  data::PlayerLine line;
+  while (data::NextPiece(reader.get(), piece, sizeof piece) >= 0) {
+    if (!data::ScanPlayerLine(piece, &line)) continue;
     if (seen.emplace(bnet::AccountKey(line.name), scores->size()).second)
       scores->push_back({line.name, line.score, line.lastAnswerTime});
   }
   const bool failed = ferror(reader->file) != 0;
-  ClosePieces(reader.get());
+  data::ClosePieces(reader.get());
   return !failed;
 }
 
 std::vector<HistoryEvent> ScoreChanges(const ScoreState& state, const std::vector<FileScore>& file,
-                                       WallTime now, bool historyBegins) {
+                                       data::WallTime now, bool historyBegins) {
   std::vector<HistoryEvent> events;
   std::unordered_map<std::string, bool> inFile;
   for (const FileScore& player : file) {

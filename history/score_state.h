@@ -15,7 +15,7 @@
 struct HeldScore {
   std::string name;  // the latest spelling
   int64_t score = 0;
-  WallTime lastGain = 0;  // the time of the last gain: an answer the history saw
+  data::WallTime lastGain = 0;  // the time of the last gain: an answer the history saw
   bool present = false;
 };
 
@@ -28,7 +28,7 @@ void ApplyScoreEvent(const HistoryEvent& event, ScoreState* state);
 struct FileScore {
   std::string name;
   uint32_t score;
-  WallTime lastAnswerTime;
+  data::WallTime lastAnswerTime;
 };
 
 // The users file's players, one per name; false when it cannot be read.
@@ -41,4 +41,4 @@ bool ReadFileScores(const std::string& usersFile, std::vector<FileScore>* scores
 // Applying the result to `state` makes it equal the file. Where the history
 // begins, every score is a set: points won before it are no period's.
 std::vector<HistoryEvent> ScoreChanges(const ScoreState& state, const std::vector<FileScore>& file,
-                                       WallTime now, bool historyBegins);
+                                       data::WallTime now, bool historyBegins);

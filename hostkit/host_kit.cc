@@ -94,7 +94,7 @@ void Unload() {
 
 bool Loaded() { return loader::Loaded(); }
 
-HostWord* Record() { return loader::Record(); }
+host::HostWord* Record() { return loader::Record(); }
 
 int32_t StartUpResult() { return loader::StartUpResult(); }
 

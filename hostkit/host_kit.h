@@ -47,13 +47,14 @@ std::string DefaultPluginPath();
 // start-up, which stamps the time); the virtual clock starts at
 // `virtualStart` (100-ns units since 1601; 0: its default). False (with a
 // message on stderr) when that fails.
-bool Load(const std::string& path = DefaultPluginPath(), uint32_t recordSize = kLevel3RecordSize,
-          bool realClock = false, uint64_t virtualStart = 0);
+bool Load(const std::string& path = DefaultPluginPath(),
+          uint32_t recordSize = host::kLevel3RecordSize, bool realClock = false,
+          uint64_t virtualStart = 0);
 void Unload();
 bool Loaded();
 
 // The record as the plug-in left it (33 slots, whatever the size).
-HostWord* Record();
+host::HostWord* Record();
 int32_t StartUpResult();
 
 Recording& Recorded();

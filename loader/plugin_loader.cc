@@ -13,7 +13,7 @@ namespace {
 
 struct Loaded {
   void* library = nullptr;
-  HostWord record[kHostRecordSlots] = {};
+  host::HostWord record[host::kHostRecordSlots] = {};
   int32_t startUpResult = 0;
   HostHandlers handlers;
   uint32_t colour = 0;
@@ -60,30 +60,33 @@ HWND QL_CALL GetHostWindow(uint32_t) {
 }
 
 template <typename Fn>
-HostWord Word(Fn fn) {
-  return reinterpret_cast<HostWord>(fn);
+host::HostWord Word(Fn fn) {
+  return reinterpret_cast<host::HostWord>(fn);
 }
 
 void BuildRecord(uint32_t size) {
   memset(loaded.record, 0, sizeof loaded.record);
-  loaded.record[SlotOf(kSizeOffset)] = size;
+  loaded.record[host::SlotOf(host::kSizeOffset)] = size;
   // Every other slot holds a recognisable value, to show what the plug-in touches.
-  for (uint32_t slot = 1; slot < kHostRecordSlots; ++slot) loaded.record[slot] = 0xA0000000u + slot;
-  loaded.record[SlotOf(kSendPacketOffset)] = Word(&SendPacket);
-  loaded.record[SlotOf(kSendChatOffset)] = Word(&SendChat);
-  loaded.record[SlotOf(kConsoleColourOffset)] = Word(&ConsoleColour);
-  loaded.record[SlotOf(kConsoleBeginOffset)] = Word(&ConsoleBegin);
-  loaded.record[SlotOf(kConsoleWriteOffset)] = Word(&ConsoleWrite);
-  loaded.record[SlotOf(kHostPeriodicOffset)] = Word(&HostPeriodic);
-  loaded.record[SlotOf(kGetHostWindowOffset)] = Word(&GetHostWindow);
+  for (uint32_t slot = 1; slot < host::kHostRecordSlots; ++slot)
+    loaded.record[slot] = 0xA0000000u + slot;
+  loaded.record[host::SlotOf(host::kSendPacketOffset)] = Word(&SendPacket);
+  loaded.record[host::SlotOf(host::kSendChatOffset)] = Word(&SendChat);
+  loaded.record[host::SlotOf(host::kConsoleColourOffset)] = Word(&ConsoleColour);
+  loaded.record[host::SlotOf(host::kConsoleBeginOffset)] = Word(&ConsoleBegin);
+  loaded.record[host::SlotOf(host::kConsoleWriteOffset)] = Word(&ConsoleWrite);
+  loaded.record[host::SlotOf(host::kHostPeriodicOffset)] = Word(&HostPeriodic);
+  loaded.record[host::SlotOf(host::kGetHostWindowOffset)] = Word(&GetHostWindow);
 }
 
 template <typename Hook>
 Hook HookAt(uint32_t offset) {
-  return reinterpret_cast<Hook>(loaded.record[SlotOf(offset)]);
+  return reinterpret_cast<Hook>(loaded.record[host::SlotOf(offset)]);
 }
 
-void* ContextAt(uint32_t offset) { return reinterpret_cast<void*>(loaded.record[SlotOf(offset)]); }
+void* ContextAt(uint32_t offset) {
+  return reinterpret_cast<void*>(loaded.record[host::SlotOf(offset)]);
+}
 
 }  // namespace
 
@@ -101,7 +104,7 @@ bool Load(const std::string& path, HostHandlers handlers, uint32_t recordSize, b
     fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
     return false;
   }
-  auto entry = reinterpret_cast<SetInterfaceInformationFn>(
+  auto entry = reinterpret_cast<host::SetInterfaceInformationFn>(
       dlsym(loaded.library, "SetInterfaceInformation"));
   if (!entry) {
     fprintf(stderr, "%s exports no SetInterfaceInformation\n", path.c_str());
@@ -120,32 +123,33 @@ void Unload() {
 
 bool Loaded() { return loaded.library != nullptr; }
 
-HostWord* Record() { return loaded.record; }
+host::HostWord* Record() { return loaded.record; }
 
 int32_t StartUpResult() { return loaded.startUpResult; }
 
 int32_t Packet(uint32_t flag, uint32_t id, const void* data, uint32_t length) {
-  return HookAt<PacketHookFn>(kPacketHookOffset)(flag, id, data, length,
-                                                 ContextAt(kPacketContextOffset));
+  return HookAt<host::PacketHookFn>(host::kPacketHookOffset)(flag, id, data, length,
+                                                             ContextAt(host::kPacketContextOffset));
 }
 
 int32_t State(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  return HookAt<StateHookFn>(kStateHookOffset)(a, b, c, d, ContextAt(kStateContextOffset));
+  return HookAt<host::StateHookFn>(host::kStateHookOffset)(a, b, c, d,
+                                                           ContextAt(host::kStateContextOffset));
 }
 
 int32_t Command(const std::string& text) {
-  return HookAt<CommandHookFn>(kCommandHookOffset)(text.c_str(), 0, 0,
-                                                   ContextAt(kCommandContextOffset));
+  return HookAt<host::CommandHookFn>(host::kCommandHookOffset)(
+      text.c_str(), 0, 0, ContextAt(host::kCommandContextOffset));
 }
 
 std::string ConsoleMessage(const std::string& line) {
   std::string message = line;
-  if (message.compare(0, sizeof kConsolePrefix - 1, kConsolePrefix) == 0)
-    message.erase(0, sizeof kConsolePrefix - 1);
-  if (message.size() >= sizeof kConsoleEnd - 1 &&
-      message.compare(message.size() - (sizeof kConsoleEnd - 1), std::string::npos, kConsoleEnd) ==
-          0)
-    message.resize(message.size() - (sizeof kConsoleEnd - 1));
+  if (message.compare(0, sizeof host::kConsolePrefix - 1, host::kConsolePrefix) == 0)
+    message.erase(0, sizeof host::kConsolePrefix - 1);
+  if (message.size() >= sizeof host::kConsoleEnd - 1 &&
+      message.compare(message.size() - (sizeof host::kConsoleEnd - 1), std::string::npos,
+                      host::kConsoleEnd) == 0)
+    message.resize(message.size() - (sizeof host::kConsoleEnd - 1));
   return message;
 }
 

@@ -20,7 +20,7 @@ struct HostHandlers {
   std::function<void(const std::string& line)> chat;                 // SendChat
   // ConsoleWrite, in the colour last set: the line as written, prefix and CR LF included.
   std::function<void(uint32_t colour, const std::string& line)> console;
-  std::function<void()> periodic;                    // HostPeriodic
+  std::function<void()> periodic;                     // HostPeriodic
   std::function<void(const char* operation)> called;  // every operation by name, in order
 };
 
@@ -29,13 +29,14 @@ struct HostHandlers {
 // start-up, which stamps the time); the virtual clock starts at
 // `virtualStart` (100-ns units since 1601; 0: its default). False (with a
 // message on stderr) when that fails.
-bool Load(const std::string& path, HostHandlers handlers, uint32_t recordSize = kLevel3RecordSize,
-          bool realClock = false, uint64_t virtualStart = 0);
+bool Load(const std::string& path, HostHandlers handlers,
+          uint32_t recordSize = host::kLevel3RecordSize, bool realClock = false,
+          uint64_t virtualStart = 0);
 void Unload();
 bool Loaded();
 
 // The record as the plug-in left it (33 slots, whatever the size).
-HostWord* Record();
+host::HostWord* Record();
 int32_t StartUpResult();
 
 // The hooks, as the host calls them.

@@ -43,7 +43,7 @@ const std::vector<const char*> kForms = {"{}",     "{}",     "{}",        "{}!",
                                          "its {}", "{} lol", "is it {}?", "i think {}", "maybe {}"};
 
 std::string Lower(std::string text) {
-  for (char& c : text) c = FoldLower(c);
+  for (char& c : text) c = data::FoldLower(c);
   return text;
 }
 

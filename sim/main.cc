@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
   const bool realTime = options.script.empty() && options.speed == 0;
   const uint32_t seed = ChosenSeed(options);
   fakelibc::ResetRand(seed);  // the plug-in's chance
-  if (!hostkit::Load(ProgramDir() + "/quizlark.so", kLevel3RecordSize, realTime, options.start))
+  if (!hostkit::Load(ProgramDir() + "/quizlark.so", host::kLevel3RecordSize, realTime,
+                     options.start))
     return kExitFailed;
 
   Transcript transcript(UseColour(), hostkit::NowMs());
@@ -98,12 +99,12 @@ int main(int argc, char** argv) {
       headless::ChosenTargets(options.history, options.noHistory, options.boardHtml,
                               options.boardJson, options.boardEverySeconds),
       {tell, tell});
-  history.Start(NowWallTime());
+  history.Start(host::NowWallTime());
   Scheduler scheduler;
   Server server({options.account, options.quota, options.trace}, transcript, scheduler);
   server.WatchPlugin(
-      {[&history](const std::string& line) { history.OnPluginLine(line, NowWallTime()); },
-       [&history] { history.AfterPluginCalls(NowWallTime()); }});
+      {[&history](const std::string& line) { history.OnPluginLine(line, host::NowWallTime()); },
+       [&history] { history.AfterPluginCalls(host::NowWallTime()); }});
   server.Settle();  // the plug-in's start-up lines
   server.Connect();
   AnswerBook book;
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
   } else {
     RunScript(script, hostkit::NowMs(), timeLine, commands, transcript);
   }
-  history.Finish(NowWallTime());
+  history.Finish(host::NowWallTime());
   hostkit::Unload();
   return kExitStopped;
 }

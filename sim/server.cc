@@ -19,7 +19,7 @@ bool IsUserName(const std::string& name) {
   if (name.empty() || name.size() > kMaxUserName) return false;
   for (char c : name) {
     const bool letterOrDigit =
-        (c >= '0' && c <= '9') || (FoldLower(c) >= 'a' && FoldLower(c) <= 'z');
+        (c >= '0' && c <= '9') || (data::FoldLower(c) >= 'a' && data::FoldLower(c) <= 'z');
     if (!letterOrDigit && !strchr(kNameSymbols, c)) return false;
   }
   return true;

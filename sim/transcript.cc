@@ -48,13 +48,13 @@ const char* KindPrefix(Shown kind) {
 // The plug-in's console colours, as this terminal shows them.
 const char* ConsoleStyle(uint32_t colour) {
   switch (colour) {
-    case kColourStartUp:
+    case host::kColourStartUp:
       return "\033[34m";
-    case kColourCount:
+    case host::kColourCount:
       return "\033[32m";
-    case kColourNotice:
+    case host::kColourNotice:
       return "\033[33m";
-    case kColourStatus:
+    case host::kColourStatus:
       return "\033[35m";
     default:
       return "";

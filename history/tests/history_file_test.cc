@@ -10,8 +10,8 @@
 
 namespace {
 
-WallTime At(const char* text) {
-  WallTime time = 0;
+data::WallTime At(const char* text) {
+  data::WallTime time = 0;
   EXPECT_TRUE(ParseRfc3339(text, &time)) << text;
   return time;
 }
@@ -150,7 +150,7 @@ TEST(Rfc3339Test, ReadsUtcOffsetsAndFractionsAtTheirEdges) {
       {"1600-12-31T23:59:59Z", nullptr},
   };
   for (const auto& c : cases) {
-    WallTime time = 0;
+    data::WallTime time = 0;
     EXPECT_EQ(ParseRfc3339(c.text, &time), c.utc != nullptr) << c.text;
     if (c.utc) {
       EXPECT_EQ(Rfc3339Text(time), c.utc) << c.text;

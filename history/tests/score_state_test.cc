@@ -9,8 +9,8 @@
 
 namespace {
 
-WallTime At(const char* text) {
-  WallTime time = 0;
+data::WallTime At(const char* text) {
+  data::WallTime time = 0;
   EXPECT_TRUE(ParseRfc3339(text, &time)) << text;
   return time;
 }
@@ -35,7 +35,7 @@ ScoreState Replayed(const std::string& lines) {
 }
 
 TEST(ScoreChangesTest, OneEventPerChangedPlayerAndNoneTheSecondTime) {
-  const WallTime now = At("2024-05-10T12:00:00Z");
+  const data::WallTime now = At("2024-05-10T12:00:00Z");
   const char* prefix = "{\"v\":1,\"time\":\"";
   const std::string held = Lines(ScoreChanges({},
                                               {{"Ann", 10, At("2024-05-01T10:00:00Z")},
@@ -101,7 +101,7 @@ TEST(ScoreChangesTest, WhereTheHistoryBeginsScoresAreSetNotWon) {
 }
 
 TEST(ScoreStateTest, OperatorEventsMoveResetAndRemove) {
-  const WallTime t = At("2024-05-02T00:00:00Z");
+  const data::WallTime t = At("2024-05-02T00:00:00Z");
   ScoreState state;
   auto apply = [&](EventKind kind, const char* player, int64_t score, const char* to = "") {
     HistoryEvent event;

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+namespace data {
+
 namespace {
 constexpr size_t kBlockSize = size_t(1) << 20;
 }
@@ -29,3 +31,5 @@ void FreeBlocks(BlockStorage* storage) {
     free(block);
   }
 }
+
+}  // namespace data

@@ -5,6 +5,8 @@
 
 #include <stddef.h>
 
+namespace data {
+
 struct StorageBlock {
   StorageBlock* next;
   size_t used, size;  // bytes of `bytes`
@@ -21,3 +23,5 @@ void* Carve(BlockStorage* storage, size_t size, size_t alignment);
 
 // Gives every block back.
 void FreeBlocks(BlockStorage* storage);
+
+}  // namespace data

@@ -5,6 +5,8 @@
 #include "2_data/piece_reader.h"
 #include "2_data/text.h"
 
+namespace data {
+
 Config config;
 
 const char kConfigFile[] = "quizlark.cfg";
@@ -36,3 +38,5 @@ void LoadConfig() {
         ApplyLine(line);
       });
 }
+
+}  // namespace data

@@ -3,6 +3,8 @@
 // at start-up.
 #pragma once
 
+namespace data {
+
 constexpr int kConfigNameMax = 32;
 
 struct Config {
@@ -15,3 +17,5 @@ extern Config config;
 extern const char kConfigFile[];
 
 void LoadConfig();
+
+}  // namespace data

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+namespace data {
+
 namespace {
 
 // The id is decimal text at the start of the file; the lock covers one byte
@@ -83,3 +85,5 @@ void ReleaseFolder(FolderLock* lock) {
   CloseHandle(lock->file);
   *lock = FolderLock();
 }
+
+}  // namespace data

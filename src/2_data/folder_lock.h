@@ -9,6 +9,8 @@
 
 #include "1_platform/windows_api.h"
 
+namespace data {
+
 constexpr char kFolderLockFile[] = "quizlark.lock";
 
 enum class FolderLockResult { kLocked, kHeldElsewhere, kNoLocking, kCannotOpen };
@@ -30,3 +32,5 @@ FolderLockResult LockFolder(const char* folder, FolderLock* lock);
 
 // Unlocks and closes a lock that LockFolder took; does nothing otherwise.
 void ReleaseFolder(FolderLock* lock);
+
+}  // namespace data

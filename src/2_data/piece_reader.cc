@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+namespace data {
+
 namespace {
 
 // Where the first NUL at or after `from` lies in the unread part, or `end`.
@@ -109,3 +111,5 @@ void ClosePieces(PieceReader* reader) {
 void CreateEmptyFile(const char* path) {
   if (FILE* file = fopen(path, "wb")) fclose(file);
 }
+
+}  // namespace data

@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdio.h>
 
+namespace data {
+
 constexpr size_t kPieceReaderBufferSize = 65536;  // more than any piece
 
 // What the first bytes of a file said of its encoding. Windows editors begin
@@ -69,3 +71,5 @@ bool ReadDataFile(const char* path, size_t capacity, Start start, Take take) {
   ClosePieces(&reader);
   return true;
 }
+
+}  // namespace data

@@ -9,6 +9,8 @@
 #include "2_data/piece_reader.h"
 #include "2_data/text.h"
 
+namespace data {
+
 PlayerDatabase playerDatabase;
 
 const char kUsersFile[] = "triviausers.txt";
@@ -234,3 +236,5 @@ void ResetStreaksAndVotes() {
     record->skipVote = 0;
   });
 }
+
+}  // namespace data

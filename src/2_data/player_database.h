@@ -15,6 +15,8 @@
 #include "2_data/score_ranks.h"
 #include "2_data/wall_time.h"
 
+namespace data {
+
 constexpr uint32_t kPlayerLevel = 1;     // every new player
 constexpr uint32_t kModeratorLevel = 2;  // and above: set only in the file
 
@@ -100,3 +102,5 @@ UserRecord* AddPlayer(const char* name, uint32_t level, uint32_t score, WallTime
 void SetName(UserRecord* record, const char* name);
 
 void DiscardPlayers();
+
+}  // namespace data

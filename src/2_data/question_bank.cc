@@ -9,6 +9,8 @@
 #include "2_data/piece_reader.h"
 #include "2_data/random_generator.h"
 
+namespace data {
+
 QuestionBank questionBank;
 
 const char kQuestionFile[] = "triviaquestions.txt";
@@ -137,3 +139,5 @@ const QuestionRecord* PickQuestion(int32_t* number) {
   if (number) *number = drawn;
   return QuestionNumber(drawn);
 }
+
+}  // namespace data

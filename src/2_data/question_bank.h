@@ -10,6 +10,8 @@
 #include "2_data/block_storage.h"
 #include "2_data/record_list.h"
 
+namespace data {
+
 struct QuestionRecord {
   char* question;  // 11 to 179 characters
   char* answer;    // 1 to 24 characters, without the '*'
@@ -78,3 +80,5 @@ void DiscardQuestions();
 // Draws a question, and tells its number (from 1 at the front) when asked;
 // none from an empty bank.
 const QuestionRecord* PickQuestion(int32_t* number = nullptr);
+
+}  // namespace data

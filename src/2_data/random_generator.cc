@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+namespace data {
+
 RandomGenerator randomGenerator;
 
 namespace {
@@ -44,3 +46,5 @@ uint32_t NextRandom() {
   g.r521Index = (g.r521Index + 1) % kR521Size;
   return r ^ s;
 }
+
+}  // namespace data

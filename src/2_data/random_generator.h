@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+namespace data {
+
 struct RandomGenerator {
   uint32_t r250Buffer[250];
   uint32_t r250Index;
@@ -22,3 +24,5 @@ int Rand15();
 void SeedGenerator();
 
 uint32_t NextRandom();
+
+}  // namespace data

@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+namespace data {
+
 template <typename Record>
 struct RecordList {
   struct Node {
@@ -149,3 +151,5 @@ template <typename Record, typename Visit>
 void ForEach(RecordList<Record>& list, Visit visit) {
   for (Rewind(list); !AtEnd(list); Advance(list)) visit(CurrentItem(list));
 }
+
+}  // namespace data

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+namespace data {
+
 namespace {
 
 constexpr int kDigitBits = 11;  // three passes at most, two for scores below 2^22
@@ -71,3 +73,5 @@ void ReleaseRanking(ScoreRanking* ranking) {
   free(ranking->spare);
   *ranking = ScoreRanking();
 }
+
+}  // namespace data

@@ -9,6 +9,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+namespace data {
+
 struct RankEntry {
   uint32_t key, position;
 };
@@ -28,3 +30,5 @@ void RankAll(ScoreRanking* ranking);
 
 // Gives every buffer back.
 void ReleaseRanking(ScoreRanking* ranking);
+
+}  // namespace data

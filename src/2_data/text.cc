@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+namespace data {
+
 bool EqualsIgnoreCase(const char* a, const char* b) {
   for (; *a && FoldUpper(*a) == FoldUpper(*b); ++a, ++b) {
   }
@@ -76,3 +78,5 @@ bool EqualsFoldingBlanks(const char* a, const char* b) {
     if (!x) return true;
   }
 }
+
+}  // namespace data

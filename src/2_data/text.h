@@ -8,6 +8,8 @@
 
 #include "bnet/protocol.h"
 
+namespace data {
+
 inline bool IsAsciiLetterOrDigit(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -42,3 +44,5 @@ void AppendFormat(char* buffer, size_t size, const char* format, ...)
 // Equal once runs of white space are one blank and the ends are trimmed,
 // which is what a chat server does to the text it echoes.
 bool EqualsFoldingBlanks(const char* a, const char* b);
+
+}  // namespace data

@@ -5,6 +5,10 @@
 
 #include <stdint.h>
 
+namespace data {
+
 typedef uint64_t WallTime;
 
 constexpr WallTime kUnitsPerSecond = 10000000;
+
+}  // namespace data

@@ -2,18 +2,20 @@
 
 #include "1_platform/windows_api.h"
 
+namespace host {
+
 namespace {
 
-constexpr WallTime kUnitsPerMs = 10000;
+constexpr data::WallTime kUnitsPerMs = 10000;
 
 }  // namespace
 
-WallTime NowWallTime() {
+data::WallTime NowWallTime() {
   SYSTEMTIME systemTime;
   FILETIME fileTime = {0, 0};
   GetSystemTime(&systemTime);
   SystemTimeToFileTime(&systemTime, &fileTime);
-  return WallTime(fileTime.dwLowDateTime) | WallTime(fileTime.dwHighDateTime) << 32;
+  return data::WallTime(fileTime.dwLowDateTime) | data::WallTime(fileTime.dwHighDateTime) << 32;
 }
 
 MonotonicMs NowMs() {
@@ -24,3 +26,5 @@ MonotonicMs NowMs() {
     return MonotonicMs(NowWallTime() / kUnitsPerMs);
   return counter.QuadPart * 1000 / frequency.QuadPart;
 }
+
+}  // namespace host

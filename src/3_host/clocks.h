@@ -7,8 +7,12 @@
 
 #include "2_data/wall_time.h"
 
+namespace host {
+
 // Milliseconds of the performance counter.
 typedef int64_t MonotonicMs;
 
-WallTime NowWallTime();
+data::WallTime NowWallTime();
 MonotonicMs NowMs();
+
+}  // namespace host

@@ -5,6 +5,8 @@
 // own process holds it) is the bot, and nothing is said.
 #pragma once
 
+namespace host {
+
 // At start-up: tries the folder's lock and says what keeps it from holding it.
 void ClaimFolder();
 
@@ -14,3 +16,5 @@ void ClaimFolderBeforeSave();
 
 // At unload: lets the lock go.
 void ReleaseFolderClaim();
+
+}  // namespace host

@@ -8,6 +8,8 @@
 
 #include "1_platform/windows_api.h"
 
+namespace host {
+
 #if defined(_WIN32)
 #define QL_CALL __stdcall
 #define QL_EXPORT
@@ -69,3 +71,5 @@ typedef int32_t(QL_CALL* CommandHookFn)(const char* text, uint32_t reserved1, ui
 // The library's one export: takes the record, writes the hooks, starts up.
 typedef int32_t(QL_CALL* SetInterfaceInformationFn)(void* record);
 extern "C" QL_EXPORT int32_t QL_CALL SetInterfaceInformation(void* record);
+
+}  // namespace host

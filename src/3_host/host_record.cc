@@ -2,6 +2,8 @@
 
 #include <stddef.h>
 
+namespace host {
+
 HostCopies hostCopies;
 
 namespace {
@@ -58,3 +60,5 @@ HWND HostGetWindow() {
   auto getWindow = Operation<GetHostWindowFn>(kGetHostWindowOffset);
   return getWindow ? getWindow(0) : nullptr;
 }
+
+}  // namespace host

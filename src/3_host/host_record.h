@@ -7,6 +7,8 @@
 
 #include "3_host/host_abi.h"
 
+namespace host {
+
 struct HostCopies {
   uint32_t level = 0;                     // 1, 2 or 3
   HostWord field[kHostRecordSlots] = {};  // copies by slot; unread slots stay 0
@@ -22,3 +24,5 @@ void HostSendChat(const char* text);
 void HostConsoleLine(uint32_t colour, const char* line);
 void HostPeriodic();
 HWND HostGetWindow();
+
+}  // namespace host

@@ -6,6 +6,8 @@
 
 #include "3_host/host_record.h"
 
+namespace host {
+
 void FormatText(char* buffer, size_t size, const char* format, va_list args) {
   if (vsnprintf(buffer, size, format, args) < 0) buffer[0] = '\0';
 }
@@ -57,3 +59,5 @@ void Whisper(const char* user, const char* format, ...) {
   }
   HostSendChat(line);
 }
+
+}  // namespace host

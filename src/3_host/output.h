@@ -10,6 +10,8 @@
 
 #include "3_host/console_colours.h"
 
+namespace host {
+
 #define QL_PRINTF(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
 
 constexpr uint32_t kChatBufferSize = 256;  // 255 characters of chat line
@@ -38,3 +40,5 @@ void FormatText(char* buffer, size_t size, const char* format, va_list args);
 
 // "/w user text".
 void Whisper(const char* user, const char* format, ...) QL_PRINTF(2, 3);
+
+}  // namespace host

@@ -1,5 +1,7 @@
 #include "3_host/quiz_timer.h"
 
+namespace host {
+
 namespace {
 
 constexpr UINT_PTR kQuizTimerId = 100;
@@ -28,3 +30,5 @@ void SetQuizTimer(uint32_t periodMs) {
 }
 
 bool KillQuizTimer() { return KillTimer(quizTimer.window, quizTimer.id); }
+
+}  // namespace host

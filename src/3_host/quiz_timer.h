@@ -7,6 +7,8 @@
 
 #include "1_platform/windows_api.h"
 
+namespace host {
+
 typedef void (*TimerExpiry)();
 
 // Binds the timer to the host's window and to what each expiry calls; a
@@ -20,3 +22,5 @@ void SetQuizTimer(uint32_t periodMs);
 
 // Kills the timer; false when the system could not.
 bool KillQuizTimer();
+
+}  // namespace host

@@ -5,17 +5,19 @@
 #include "2_data/random_generator.h"
 #include "2_data/text.h"
 
+namespace game {
+
 size_t NormalizeAnswer(const char* text, char* normalized) {
   size_t length = 0;
   for (; *text && length + 1 < kNormalizedSize; ++text)
-    if (IsAsciiLetterOrDigit(*text)) normalized[length++] = *text;
+    if (data::IsAsciiLetterOrDigit(*text)) normalized[length++] = *text;
   normalized[length] = '\0';
   return length;
 }
 
 long ContainsIgnoreCase(const char* text, const char* pattern) {
   for (const char* start = text;; ++start) {
-    if (StartsWithIgnoreCase(start, pattern)) return long(start - text);
+    if (data::StartsWithIgnoreCase(start, pattern)) return long(start - text);
     if (!*start) return -1;
   }
 }
@@ -36,7 +38,7 @@ bool TriesAnswer(const char* guess, const char* answer) {
 }
 
 void MakeHintMask(const char* answer, char* mask) {
-  for (; *answer; ++answer, ++mask) *mask = IsAsciiLetterOrDigit(*answer) ? '-' : *answer;
+  for (; *answer; ++answer, ++mask) *mask = data::IsAsciiLetterOrDigit(*answer) ? '-' : *answer;
   *mask = '\0';
 }
 
@@ -49,9 +51,11 @@ void RevealLetters(const char* answer, char* mask) {
   if (hidden <= 1) return;
   const size_t toUncover = hidden == 2 ? 1 : hidden / 3;
   for (size_t uncovered = 0; uncovered < toUncover;) {
-    const size_t at = size_t(Rand15()) % length;
+    const size_t at = size_t(data::Rand15()) % length;
     if (!isHidden(at)) continue;
     mask[at] = answer[at];
     ++uncovered;
   }
 }
+
+}  // namespace game

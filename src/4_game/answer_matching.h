@@ -6,6 +6,8 @@
 
 #include <stddef.h>
 
+namespace game {
+
 constexpr size_t kNormalizedSize = 256;  // 255 letters and digits
 constexpr size_t kMaxExtraCharacters = 3;
 
@@ -29,3 +31,5 @@ void MakeHintMask(const char* answer, char* mask);
 
 // Uncovers about a third of the hidden positions, drawn with rand.
 void RevealLetters(const char* answer, char* mask);
+
+}  // namespace game

@@ -3,6 +3,8 @@
 // sides take them from here.
 #pragma once
 
+namespace game {
+
 #define QL_ASK_TEXT "Q: "
 #define QL_HINT_TEXT "Hint: "
 #define QL_TIMES_UP_TEXT "Time's up! The answer was: "
@@ -10,3 +12,5 @@
 // "/me PRAISE, NAME! The answer was: ANSWER (Points: N Score: N ...)"
 #define QL_ANSWERED_TEXT "! The answer was: "
 #define QL_POINTS_TEXT " (Points: "
+
+}  // namespace game

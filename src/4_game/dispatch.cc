@@ -16,10 +16,12 @@
 #include "4_game/scoring.h"
 #include "bnet/protocol.h"
 
+namespace game {
+
 namespace {
 
-constexpr MonotonicMs kPeriodicSpacingMs = 120000;
-constexpr WallTime kAfterIdleStop = 300 * kUnitsPerSecond;
+constexpr host::MonotonicMs kPeriodicSpacingMs = 120000;
+constexpr data::WallTime kAfterIdleStop = 300 * data::kUnitsPerSecond;
 // A trigger line is shorter than this: "trivia" in a short line is a call
 // for a game, in a long one it is more likely talk about the game.
 constexpr size_t kTriggerLineLimit = 25;
@@ -56,53 +58,54 @@ bool ReadChatEvent(const char* body, uint32_t length, ChatEvent* event) {
   return strlen(event->sourceName) < kAccountBufferSize;
 }
 
-bool WithinIdleStopPause() { return NowWallTime() - game.lastIdleStop <= kAfterIdleStop; }
+bool WithinIdleStopPause() { return host::NowWallTime() - state.lastIdleStop <= kAfterIdleStop; }
 
 void OnEnterChat() {
-  if (!game.modeOn) return;
-  PrintConsole(kColourStatus, "Game starting in %u seconds...", unsigned(kStartMs / 1000));
+  if (!state.modeOn) return;
+  host::PrintConsole(host::kColourStatus, "Game starting in %u seconds...",
+                     unsigned(kStartMs / 1000));
   StartGame(kStartMs);
 }
 
 void OnPing() {
-  const MonotonicMs now = NowMs();
-  if (now - game.lastPeriodicCall <= kPeriodicSpacingMs) return;  // negative too
-  game.lastPeriodicCall = now;
-  HostPeriodic();
+  const host::MonotonicMs now = host::NowMs();
+  if (now - state.lastPeriodicCall <= kPeriodicSpacingMs) return;  // negative too
+  state.lastPeriodicCall = now;
+  host::HostPeriodic();
 }
 
 void OnJoin() {
-  if (game.timerRunning || !game.ownNameMatches || !game.modeRandom) return;
-  if (game.oddsDenominator == 0 || uint32_t(Rand15()) % game.oddsDenominator != 1) return;
+  if (state.timerRunning || !state.ownNameMatches || !state.modeRandom) return;
+  if (state.oddsDenominator == 0 || uint32_t(data::Rand15()) % state.oddsDenominator != 1) return;
   if (WithinIdleStopPause()) return;
-  PrintConsole(kColourStatus, "Game auto-starting in %u seconds...",
-               unsigned(kCommandStartMs / 1000));
-  if (game.oddsDenominator < kOddsLimit) ++game.oddsDenominator;
+  host::PrintConsole(host::kColourStatus, "Game auto-starting in %u seconds...",
+                     unsigned(kCommandStartMs / 1000));
+  if (state.oddsDenominator < kOddsLimit) ++state.oddsDenominator;
   StartGame(kCommandStartMs);
 }
 
 void OnOwnLine(const char* text) {
   // The server folds blanks in what it echoes; so does the comparison.
-  if (EqualsFoldingBlanks(text, game.expectedEcho)) game.expectedEcho[0] = '\0';
+  if (data::EqualsFoldingBlanks(text, state.expectedEcho)) state.expectedEcho[0] = '\0';
 }
 
 void OnTriggerPhrase() {
   if (WithinIdleStopPause())
-    Say("/me Game starting...");
+    host::Say("/me Game starting...");
   else
-    Say("/me Did somebody say trivia? Game starting...");
+    host::Say("/me Did somebody say trivia? Game starting...");
   StartGame(kStartMs);
-  game.oddsDenominator = kOddsStart;
+  state.oddsDenominator = kOddsStart;
 }
 
 void OnChatLine(const ChatEvent& event) {
-  if (strcmp(event.sourceName, game.ownName) == 0) return OnOwnLine(event.text);
-  if (game.timerRunning) {
-    ++game.chatLines;
+  if (strcmp(event.sourceName, state.ownName) == 0) return OnOwnLine(event.text);
+  if (state.timerRunning) {
+    ++state.chatLines;
     // A try of the answer's length, right or wrong, keeps a quiet game going.
-    if (TriesAnswer(event.text, game.currentAnswer)) game.idleCount = 0;
-    if (Matches(event.text, game.currentAnswer)) HandleCorrectAnswer(event.sourceName);
-  } else if (game.ownNameMatches && game.modeAuto && strlen(event.text) < kTriggerLineLimit &&
+    if (TriesAnswer(event.text, state.currentAnswer)) state.idleCount = 0;
+    if (Matches(event.text, state.currentAnswer)) HandleCorrectAnswer(event.sourceName);
+  } else if (state.ownNameMatches && state.modeAuto && strlen(event.text) < kTriggerLineLimit &&
              ContainsIgnoreCase(event.text, kTriggerWord) >= 0) {
     OnTriggerPhrase();
   }
@@ -111,8 +114,8 @@ void OnChatLine(const ChatEvent& event) {
 
 void OnChannel(const char* sourceName) {
   const char* name = strncmp(sourceName, "w#", 2) == 0 ? sourceName + 2 : sourceName;
-  CopyText(game.ownName, sizeof game.ownName, name);
-  game.ownNameMatches = EqualsIgnoreCase(game.ownName, config.configName);
+  data::CopyText(state.ownName, sizeof state.ownName, name);
+  state.ownNameMatches = data::EqualsIgnoreCase(state.ownName, data::config.configName);
 }
 
 void OnChatEvent(const void* data, uint32_t length) {
@@ -146,3 +149,5 @@ int32_t OnPacket(uint32_t flag, uint32_t id, const void* data, uint32_t length) 
   }
   return 0;
 }
+
+}  // namespace game

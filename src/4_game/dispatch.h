@@ -6,4 +6,8 @@
 
 #include <stdint.h>
 
+namespace game {
+
 int32_t OnPacket(uint32_t flag, uint32_t id, const void* data, uint32_t length);
+
+}  // namespace game

@@ -1,3 +1,7 @@
 #include "4_game/game_state.h"
 
-GameState game;
+namespace game {
+
+GameState state;
+
+}  // namespace game

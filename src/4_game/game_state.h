@@ -11,10 +11,14 @@
 #include "3_host/clocks.h"
 #include "3_host/output.h"
 
+namespace game {
+
 constexpr uint32_t kAccountBufferSize = 64;  // 63 characters of account name
 constexpr uint32_t kAnswerBufferSize = 32;   // answers have 1 to 24 characters
-static_assert(kAccountBufferSize > uint32_t(kNameMax), "a player's name fits the account buffers");
-static_assert(kAnswerBufferSize > uint32_t(kAnswerMax), "every loaded answer fits, and its mask");
+static_assert(kAccountBufferSize > uint32_t(data::kNameMax),
+              "a player's name fits the account buffers");
+static_assert(kAnswerBufferSize > uint32_t(data::kAnswerMax),
+              "every loaded answer fits, and its mask");
 
 // Odds of a random start: back to 1 in 4 on each phrase or random-mode start,
 // falling to 1 in 10 with each random start.
@@ -32,19 +36,21 @@ struct GameState {
   uint32_t chatLines = 0;        // lines from others since the last ClearQuestion
   uint32_t oddsDenominator = 0;  // a random start on a join has odds 1 in this
 
-  char expectedEcho[kChatBufferSize] = "";  // last tracked line, awaiting its echo
-  char currentQuestion[kChatBufferSize] = "";
+  char expectedEcho[host::kChatBufferSize] = "";  // last tracked line, awaiting its echo
+  char currentQuestion[host::kChatBufferSize] = "";
   char currentAnswer[kAnswerBufferSize] = "";  // empty: no question open
   char hintMask[kAnswerBufferSize] = "";
   char ownName[kAccountBufferSize] = "";
   bool ownNameMatches = false;  // ownName is the configured account
 
-  WallTime lastIdleStop = 0;
-  WallTime lastProfileWrite = 0;
-  WallTime lastLeaderAnnouncement = 0;
-  WallTime lastVoteSkip = 0;
-  WallTime lastQueryReply = 0;
-  MonotonicMs lastPeriodicCall = 0;
+  data::WallTime lastIdleStop = 0;
+  data::WallTime lastProfileWrite = 0;
+  data::WallTime lastLeaderAnnouncement = 0;
+  data::WallTime lastVoteSkip = 0;
+  data::WallTime lastQueryReply = 0;
+  host::MonotonicMs lastPeriodicCall = 0;
 };
 
-extern GameState game;
+extern GameState state;
+
+}  // namespace game

@@ -3,12 +3,16 @@
 #include "3_host/quiz_timer.h"
 #include "4_game/game_state.h"
 
+namespace game {
+
 void ArmTimer(uint32_t periodMs) {
-  SetQuizTimer(periodMs);
-  game.timerRunning = true;
+  host::SetQuizTimer(periodMs);
+  state.timerRunning = true;
 }
 
 void StopTimer() {
-  if (!game.timerRunning) return;
-  game.timerRunning = !KillQuizTimer();
+  if (!state.timerRunning) return;
+  state.timerRunning = !host::KillQuizTimer();
 }
+
+}  // namespace game

@@ -16,10 +16,12 @@
 #include "4_game/rank_names.h"
 #include "bnet/protocol.h"
 
+namespace game {
+
 namespace {
 
-constexpr WallTime kLeaderSpacing = 7200 * kUnitsPerSecond;
-constexpr WallTime kProfileSpacing = 30 * kUnitsPerSecond;
+constexpr data::WallTime kLeaderSpacing = 7200 * data::kUnitsPerSecond;
+constexpr data::WallTime kProfileSpacing = 30 * data::kUnitsPerSecond;
 constexpr int32_t kTopPlayersRanks = 3, kProfileRanks = 10;
 
 const char kLocationKey[] = "profile\\location";
@@ -31,16 +33,16 @@ const char kLocationValue[] = "Quizlark by Torvane";
 // ends the list. One walk gathers the players on the board.
 template <size_t N>
 void AppendRankEntries(char (&text)[N], int32_t lastRank, const char* format) {
-  std::vector<const UserRecord*> board;
-  ForEach(playerDatabase.list, [&](UserRecord* player) {
+  std::vector<const data::UserRecord*> board;
+  data::ForEach(data::playerDatabase.list, [&](data::UserRecord* player) {
     if (player->rank >= 1 && player->rank <= lastRank) board.push_back(player);
   });
   for (int32_t rank = 1; rank <= lastRank; ++rank) {
-    for (const UserRecord* player : board) {
+    for (const data::UserRecord* player : board) {
       if (player->rank != rank) continue;
-      char entry[kChatBufferSize];
+      char entry[host::kChatBufferSize];
       snprintf(entry, sizeof entry, format, int(rank), player->name, int(player->score));
-      if (!AppendWhole(text, N, entry)) return;
+      if (!data::AppendWhole(text, N, entry)) return;
     }
   }
 }
@@ -48,14 +50,14 @@ void AppendRankEntries(char (&text)[N], int32_t lastRank, const char* format) {
 void SayRankOne() {
   NamesAtRank names;
   GatherNamesAtRank(1, &names);
-  Say("/me %s %s currently ranked #1 with a score of %d!", names.text,
-      names.count > 1 ? "are" : "is", int(names.score));
+  host::Say("/me %s %s currently ranked #1 with a score of %d!", names.text,
+            names.count > 1 ? "are" : "is", int(names.score));
 }
 
 void SayTopPlayers() {
-  char line[kChatBufferSize] = "/me Top players:";
+  char line[host::kChatBufferSize] = "/me Top players:";
   AppendRankEntries(line, kTopPlayersRanks, " #%d: %s (%d)");
-  SayLine(line);
+  host::SayLine(line);
 }
 
 void Append(char*& at, const void* bytes, size_t size) {
@@ -71,29 +73,29 @@ void ComposeTopTen(char (&text)[kTopTenTextSize]) {
 }
 
 void AnnounceLeaders() {
-  const WallTime now = NowWallTime();
-  if (now - game.lastLeaderAnnouncement <= kLeaderSpacing) return;
-  if (game.lastLeaderAnnouncement == 0) {
-    game.lastLeaderAnnouncement = now;
+  const data::WallTime now = host::NowWallTime();
+  if (now - state.lastLeaderAnnouncement <= kLeaderSpacing) return;
+  if (state.lastLeaderAnnouncement == 0) {
+    state.lastLeaderAnnouncement = now;
     return;
   }
   // With nobody on the board there is nothing to announce; the first time-out
   // after someone scores does it.
-  if (Count(playerDatabase.list) == 0) return;
-  if (Rand15() % 2)
+  if (data::Count(data::playerDatabase.list) == 0) return;
+  if (data::Rand15() % 2)
     SayRankOne();
   else
     SayTopPlayers();
-  game.lastLeaderAnnouncement = now;
+  state.lastLeaderAnnouncement = now;
 }
 
 void UpdateProfile() {
-  if (!game.ownName[0]) return;
-  const WallTime now = NowWallTime();
-  if (now - game.lastProfileWrite <= kProfileSpacing) return;
+  if (!state.ownName[0]) return;
+  const data::WallTime now = host::NowWallTime();
+  if (now - state.lastProfileWrite <= kProfileSpacing) return;
   char topTen[kTopTenTextSize];
   ComposeTopTen(topTen);
-  game.lastProfileWrite = now;
+  state.lastProfileWrite = now;
 
   const uint32_t accounts = 1, keys = 2;
   char body[8 + kAccountBufferSize + sizeof kLocationKey + sizeof kDescriptionKey +
@@ -101,10 +103,12 @@ void UpdateProfile() {
   char* at = body;
   Append(at, &accounts, 4);  // little-endian, as the hosts are
   Append(at, &keys, 4);
-  Append(at, game.ownName, strlen(game.ownName) + 1);
+  Append(at, state.ownName, strlen(state.ownName) + 1);
   Append(at, kLocationKey, sizeof kLocationKey);
   Append(at, kDescriptionKey, sizeof kDescriptionKey);
   Append(at, kLocationValue, sizeof kLocationValue);
   Append(at, topTen, strlen(topTen) + 1);
-  HostSendPacket(bnet::kWriteUserData, body, uint32_t(at - body));
+  host::HostSendPacket(bnet::kWriteUserData, body, uint32_t(at - body));
 }
+
+}  // namespace game

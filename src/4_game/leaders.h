@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+namespace game {
+
 constexpr uint32_t kTopTenTextSize = 512;  // 511 characters
 
 void AnnounceLeaders();
@@ -13,3 +15,5 @@ void UpdateProfile();
 // The profile's description: "#r: name (score)" CR LF for every player at
 // ranks 1 to 10, rank by rank, newest first within a rank, whole lines only.
 void ComposeTopTen(char (&text)[kTopTenTextSize]);
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "4_game/rank_names.h"
 
+namespace game {
+
 constexpr uint32_t kCommandSize = 256;   // 255 characters after the trigger
 constexpr uint32_t kTargetNameMax = 25;  // of ".score NAME"
 constexpr uint32_t kRankNumberMax = 4;   // of ".rank N"
@@ -24,3 +26,5 @@ QueryReply QueryRank(const char* requester, const char* numberText, NamesAtRank*
 
 // Records the vote; returns true when it completed a skip.
 bool VoteSkip(const char* voter);
+
+}  // namespace game

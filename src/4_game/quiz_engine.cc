@@ -14,6 +14,8 @@
 #include "4_game/game_timer.h"
 #include "4_game/leaders.h"
 
+namespace game {
+
 namespace {
 
 constexpr uint32_t kAskTick = 0, kTimesUpTick = 4;
@@ -21,34 +23,34 @@ constexpr uint32_t kAskTick = 0, kTimesUpTick = 4;
 // The ask tick; false when the bank has no question to ask.
 bool Ask() {
   int32_t number = 0;
-  const QuestionRecord* question = PickQuestion(&number);
+  const data::QuestionRecord* question = data::PickQuestion(&number);
   if (!question) {
-    PrintConsole(kColourNotice, "No trivia questions loaded");
-    game.tick = kAskTick;  // should the timer outlive the stop, it only tries again
+    host::PrintConsole(host::kColourNotice, "No trivia questions loaded");
+    state.tick = kAskTick;  // should the timer outlive the stop, it only tries again
     StopTimer();
     return false;
   }
-  PrintConsole(kColourStatus, "Asking question %d/%d...", int(number),
-               int(Count(questionBank.list)));
-  CopyText(game.currentQuestion, sizeof game.currentQuestion, question->question);
-  CopyText(game.currentAnswer, sizeof game.currentAnswer, question->answer);
-  MakeHintMask(game.currentAnswer, game.hintMask);
-  SayTracked(QL_ASK_TEXT "%s", game.currentQuestion);
+  host::PrintConsole(host::kColourStatus, "Asking question %d/%d...", int(number),
+                     int(data::Count(data::questionBank.list)));
+  data::CopyText(state.currentQuestion, sizeof state.currentQuestion, question->question);
+  data::CopyText(state.currentAnswer, sizeof state.currentAnswer, question->answer);
+  MakeHintMask(state.currentAnswer, state.hintMask);
+  SayTracked(QL_ASK_TEXT "%s", state.currentQuestion);
   return true;
 }
 
 void Hint() {
-  RevealLetters(game.currentAnswer, game.hintMask);
-  SayTracked(QL_HINT_TEXT "%s", game.hintMask);
+  RevealLetters(state.currentAnswer, state.hintMask);
+  SayTracked(QL_HINT_TEXT "%s", state.hintMask);
 }
 
 // The time's-up tick; false when a quiet phrase-triggered game stops here.
 bool TimesUp() {
-  ResetStreaksAndVotes();
-  ++game.idleCount;
-  SayTracked(QL_TIMES_UP_TEXT "%s", game.currentAnswer);
-  if (game.modeAuto && (game.idleCount > 2 || (game.idleCount > 1 && game.chatLines < 3))) {
-    game.lastIdleStop = NowWallTime();
+  data::ResetStreaksAndVotes();
+  ++state.idleCount;
+  SayTracked(QL_TIMES_UP_TEXT "%s", state.currentAnswer);
+  if (state.modeAuto && (state.idleCount > 2 || (state.idleCount > 1 && state.chatLines < 3))) {
+    state.lastIdleStop = host::NowWallTime();
     StopTimer();
     return false;
   }
@@ -59,44 +61,45 @@ bool TimesUp() {
 }  // namespace
 
 void SayTracked(const char* format, ...) {
-  char text[kEmoteTextSize];
+  char text[host::kEmoteTextSize];
   va_list args;
   va_start(args, format);
-  FormatText(text, sizeof text, format, args);
+  host::FormatText(text, sizeof text, format, args);
   va_end(args);
-  static_assert(sizeof game.expectedEcho >= kEmoteTextSize, "the echo holds all an emote sends");
-  CopyText(game.expectedEcho, sizeof game.expectedEcho, text);
-  Emote(text);
+  static_assert(sizeof state.expectedEcho >= host::kEmoteTextSize,
+                "the echo holds all an emote sends");
+  data::CopyText(state.expectedEcho, sizeof state.expectedEcho, text);
+  host::Emote(text);
 }
 
 void ClearQuestion() {
-  game.currentAnswer[0] = '\0';
-  game.chatLines = 0;
-  game.expectedEcho[0] = '\0';
+  state.currentAnswer[0] = '\0';
+  state.chatLines = 0;
+  state.expectedEcho[0] = '\0';
 }
 
 void NextQuestion() {
   ClearQuestion();
-  game.tick = 0;
+  state.tick = 0;
   ArmTimer(kNextQuestionMs);
 }
 
 void StartGame(uint32_t delayMs) {
   ClearQuestion();
-  game.tick = 0;
-  game.idleCount = 1;
+  state.tick = 0;
+  state.idleCount = 1;
   ArmTimer(delayMs);
 }
 
 void QuizTick() {
-  if (game.expectedEcho[0]) {
+  if (state.expectedEcho[0]) {
     ArmTimer(kTickMs);
     return;
   }
-  const uint32_t tick = game.tick++;
+  const uint32_t tick = state.tick++;
   if (tick > kTimesUpTick) {
     // Only after an idle stop whose timer could not be killed.
-    game.tick = 0;
+    state.tick = 0;
     ArmTimer(kTickMs);
     return;
   }
@@ -107,10 +110,12 @@ void QuizTick() {
   } else if (!TimesUp()) {
     return;
   }
-  if (game.tick > kTimesUpTick)
+  if (state.tick > kTimesUpTick)
     NextQuestion();
   else
     ArmTimer(kTickMs);
 }
 
-uint32_t HintsShown() { return game.tick > 1 ? game.tick - 1 : 0; }
+uint32_t HintsShown() { return state.tick > 1 ? state.tick - 1 : 0; }
+
+}  // namespace game

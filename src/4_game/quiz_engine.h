@@ -8,6 +8,8 @@
 
 #include "3_host/output.h"
 
+namespace game {
+
 constexpr uint32_t kTickMs = 12000;          // between the ticks of a cycle
 constexpr uint32_t kNextQuestionMs = 18000;  // after time's up or a correct answer
 constexpr uint32_t kCommandStartMs = 5000;   // "/trivia on" and random starts
@@ -34,3 +36,5 @@ void QuizTick();
 // The hints shown for the open question: 0 from the ask to the first hint,
 // then 1, 2 and 3.
 uint32_t HintsShown();
+
+}  // namespace game

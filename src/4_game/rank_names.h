@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+namespace game {
+
 constexpr uint32_t kNamesTextSize = 128;  // 127 characters
 
 struct NamesAtRank {
@@ -16,3 +18,5 @@ struct NamesAtRank {
 // counted among the others, so the text always ends whole and the count of
 // others stays true; room is kept for the verb a caller appends.
 void GatherNamesAtRank(int32_t rank, NamesAtRank* names);
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "4_game/leaders.h"
 #include "4_game/quiz_engine.h"
 
+namespace game {
+
 namespace {
 
 constexpr uint32_t kPointsBeforeAnyHint = 4;  // one less for each hint shown
@@ -74,12 +76,12 @@ constexpr uint32_t CountOf(T (&)[N]) {
 
 const char* Praise(const ScoreResult& result) {
   if (result.newPlayer) return "Welcome aboard";
-  if (HintsShown() == 0) return kEarlyPraise[uint32_t(Rand15()) % CountOf(kEarlyPraise)];
-  return kLaterPraise[uint32_t(Rand15()) % CountOf(kLaterPraise)];
+  if (HintsShown() == 0) return kEarlyPraise[uint32_t(data::Rand15()) % CountOf(kEarlyPraise)];
+  return kLaterPraise[uint32_t(data::Rand15()) % CountOf(kLaterPraise)];
 }
 
 struct BrokenStreak {
-  const UserRecord* player;
+  const data::UserRecord* player;
   uint32_t streak;
 };
 
@@ -87,11 +89,11 @@ void AnnounceBrokenStreak(const BrokenStreak& broken, const char* breaker) {
   char playerName[kAccountBufferSize], breakerName[kAccountBufferSize];
   DisplayName(broken.player->name, playerName);
   DisplayName(breaker, breakerName);
-  Say("/me %s's streak of %d was broken by %s!", playerName, int(broken.streak), breakerName);
+  host::Say("/me %s's streak of %d was broken by %s!", playerName, int(broken.streak), breakerName);
 }
 
-bool IsAmong(const std::vector<UserRecord*>& records, const UserRecord* record) {
-  for (const UserRecord* among : records)
+bool IsAmong(const std::vector<data::UserRecord*>& records, const data::UserRecord* record) {
+  for (const data::UserRecord* among : records)
     if (among == record) return true;
   return false;
 }
@@ -100,22 +102,23 @@ void Announce(const char* account, const ScoreResult& result) {
   char name[kAccountBufferSize];
   DisplayName(account, name);
   const uint32_t shownPoints = result.points + (result.bonus ? 1 : 0);
-  char line[kChatBufferSize] = "";
-  AppendFormat(line, sizeof line, "/me %s, %s" QL_ANSWERED_TEXT "%s" QL_POINTS_TEXT "%d Score: %d",
-               Praise(result), name, game.currentAnswer, int(shownPoints), int(result.newScore));
+  char line[host::kChatBufferSize] = "";
+  data::AppendFormat(
+      line, sizeof line, "/me %s, %s" QL_ANSWERED_TEXT "%s" QL_POINTS_TEXT "%d Score: %d",
+      Praise(result), name, state.currentAnswer, int(shownPoints), int(result.newScore));
   if (result.streak > kStreakShown)
-    AppendFormat(line, sizeof line, " Streak: %d", int(result.streak));
-  if (result.rank != 0) AppendFormat(line, sizeof line, " Rank: #%d", int(result.rank));
-  AppendFormat(line, sizeof line, ")");
-  SayLine(line);
+    data::AppendFormat(line, sizeof line, " Streak: %d", int(result.streak));
+  if (result.rank != 0) data::AppendFormat(line, sizeof line, " Rank: #%d", int(result.rank));
+  data::AppendFormat(line, sizeof line, ")");
+  host::SayLine(line);
 }
 
 }  // namespace
 
 void DisplayName(const char* name, char* display) {
   char lower[kAccountBufferSize];
-  CopyText(lower, sizeof lower, name);
-  for (char* c = lower; *c; ++c) *c = char(FoldLower(*c));
+  data::CopyText(lower, sizeof lower, name);
+  for (char* c = lower; *c; ++c) *c = char(data::FoldLower(*c));
   size_t keep = strlen(lower);
   for (const char* tag : kRealmTags) {
     if (const char* found = strstr(lower, tag)) {
@@ -123,7 +126,7 @@ void DisplayName(const char* name, char* display) {
       break;
     }
   }
-  CopyText(display, keep + 1, name);
+  data::CopyText(display, keep + 1, name);
 }
 
 uint32_t PointsForHints(uint32_t hintsShown) {
@@ -131,14 +134,14 @@ uint32_t PointsForHints(uint32_t hintsShown) {
   return hintsShown < hintsThatCount ? kPointsBeforeAnyHint - hintsShown : kPointsAfterEveryHint;
 }
 
-ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, WallTime now) {
+ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, data::WallTime now) {
   ScoreResult result;
   if (!account[0]) return result;
   // The answerer first: every record of the name, the last one's score counting.
-  const std::vector<UserRecord*> answerer = FindPlayer(account);
+  const std::vector<data::UserRecord*> answerer = data::FindPlayer(account);
   uint32_t score = 0;
-  for (UserRecord* record : answerer) {
-    SetName(record, account);
+  for (data::UserRecord* record : answerer) {
+    data::SetName(record, account);
     score = record->score;
     if (record->streak > kBonusAfterStreak) {
       result.bonus = true;
@@ -151,13 +154,13 @@ ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, WallTime now) 
   // streaks ended and the active ones counted.
   uint32_t active = 1;
   std::vector<uint32_t> oldScores;
-  oldScores.reserve(size_t(Count(playerDatabase.list)));
+  oldScores.reserve(size_t(data::Count(data::playerDatabase.list)));
   std::vector<BrokenStreak> broken;
-  ForEach(playerDatabase.list, [&](UserRecord* player) {
+  data::ForEach(data::playerDatabase.list, [&](data::UserRecord* player) {
     player->skipVote = 0;
     oldScores.push_back(player->score);
     if (IsAmong(answerer, player)) return;
-    if (IsActive(*player, now)) ++active;
+    if (data::IsActive(*player, now)) ++active;
     if (player->streak > kStreakShown) broken.push_back({player, player->streak});
     player->streak = 0;
   });
@@ -167,13 +170,14 @@ ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, WallTime now) 
     result.points = basePoints - penalty;
     score += result.points;
   }
-  for (UserRecord* record : answerer) record->score = score;
+  for (data::UserRecord* record : answerer) record->score = score;
   if (answerer.empty()) {
-    if (UserRecord* created = AddPlayer(account, kPlayerLevel, score, now)) created->streak = 1;
+    if (data::UserRecord* created = data::AddPlayer(account, data::kPlayerLevel, score, now))
+      created->streak = 1;
     result.streak = 1;
     result.newPlayer = true;
   }
-  result.rank = RankOf(score, oldScores);
+  result.rank = data::RankOf(score, oldScores);
   result.newScore = score;
   return result;
 }
@@ -181,12 +185,15 @@ ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, WallTime now) 
 void HandleCorrectAnswer(const char* account) {
   // A name the users file cannot hold is scored as no name at all, so no
   // blank or line break from a chat name reaches a line or the file.
-  const char* scored = IsStorableName(account) ? account : "";
-  const ScoreResult result = ScoreAnswer(scored, PointsForHints(HintsShown()), NowWallTime());
+  const char* scored = data::IsStorableName(account) ? account : "";
+  const ScoreResult result = ScoreAnswer(scored, PointsForHints(HintsShown()), host::NowWallTime());
   Announce(scored, result);
-  ClaimFolderBeforeSave();
-  if (!SavePlayers()) PrintConsole(kColourNotice, "Could not save triviausers.txt");
-  RecomputeRanks();
+  host::ClaimFolderBeforeSave();
+  if (!data::SavePlayers())
+    host::PrintConsole(host::kColourNotice, "Could not save triviausers.txt");
+  data::RecomputeRanks();
   UpdateProfile();
   NextQuestion();
 }
+
+}  // namespace game

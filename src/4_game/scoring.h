@@ -7,6 +7,8 @@
 #include "2_data/wall_time.h"
 #include "4_game/game_state.h"
 
+namespace game {
+
 struct ScoreResult {
   uint32_t newScore = 0;
   uint32_t points = 0;  // without the streak bonus
@@ -24,7 +26,9 @@ void HandleCorrectAnswer(const char* account);
 uint32_t PointsForHints(uint32_t hintsShown);
 
 // Changes the player records for one correct answer; may announce broken streaks.
-ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, WallTime now);
+ScoreResult ScoreAnswer(const char* account, uint32_t basePoints, data::WallTime now);
 
 // The name cut before its first Battle.net realm tag, at most 63 characters.
 void DisplayName(const char* name, char* display);
+
+}  // namespace game

@@ -7,65 +7,71 @@
 #include "4_game/game_timer.h"
 #include "4_game/quiz_engine.h"
 
+namespace game {
+
 namespace {
 
 constexpr char kCommand[] = "trivia ";  // the word and one blank
 
 void TurnOn() {
-  if (game.modeOn) return PrintConsole(kColourNotice, "Trivia is already on");
-  game.modeAuto = false;
-  game.modeRandom = false;
+  if (state.modeOn) return host::PrintConsole(host::kColourNotice, "Trivia is already on");
+  state.modeAuto = false;
+  state.modeRandom = false;
   StopTimer();
-  game.modeOn = true;
+  state.modeOn = true;
   StartGame(kCommandStartMs);
-  PrintConsole(kColourStatus, "Trivia activated. Game starting in %u seconds...",
-               unsigned(kCommandStartMs / 1000));
+  host::PrintConsole(host::kColourStatus, "Trivia activated. Game starting in %u seconds...",
+                     unsigned(kCommandStartMs / 1000));
 }
 
 void TurnOff() {
-  if (!game.modeOn && !game.modeAuto && !game.modeRandom)
-    return PrintConsole(kColourNotice, "Trivia is already off");
-  game.modeAuto = false;
-  game.modeOn = false;
-  game.modeRandom = false;
+  if (!state.modeOn && !state.modeAuto && !state.modeRandom)
+    return host::PrintConsole(host::kColourNotice, "Trivia is already off");
+  state.modeAuto = false;
+  state.modeOn = false;
+  state.modeRandom = false;
   StopTimer();
-  PrintConsole(kColourStatus, "Trivia deactivated");
+  host::PrintConsole(host::kColourStatus, "Trivia deactivated");
 }
 
 // Random mode is phrase-triggered too (modeAuto is set in it), so "auto"
 // there finds it already on auto and leaves the random starts on: the way
 // back to plain phrase-triggered games is through "off" or "on".
 void TurnAuto() {
-  if (game.modeAuto) return PrintConsole(kColourNotice, "Trivia is already on auto");
-  game.modeOn = false;
-  game.modeAuto = true;
-  game.modeRandom = false;
-  PrintConsole(kColourStatus, "Trivia is now phrase-triggered");
+  if (state.modeAuto) return host::PrintConsole(host::kColourNotice, "Trivia is already on auto");
+  state.modeOn = false;
+  state.modeAuto = true;
+  state.modeRandom = false;
+  host::PrintConsole(host::kColourStatus, "Trivia is now phrase-triggered");
 }
 
 void TurnRandom() {
-  if (game.modeRandom) return PrintConsole(kColourNotice, "Trivia is already on random");
-  game.modeOn = false;
-  game.modeAuto = true;
-  game.modeRandom = true;
-  game.oddsDenominator = kOddsStart;
-  PrintConsole(kColourStatus, "Trivia is now phrase-triggered and random");
+  if (state.modeRandom)
+    return host::PrintConsole(host::kColourNotice, "Trivia is already on random");
+  state.modeOn = false;
+  state.modeAuto = true;
+  state.modeRandom = true;
+  state.oddsDenominator = kOddsStart;
+  host::PrintConsole(host::kColourStatus, "Trivia is now phrase-triggered and random");
 }
 
 }  // namespace
 
 int32_t OnCommand(const char* text, uint32_t /*reserved1*/, uint32_t /*reserved2*/) {
-  if (!text || !StartsWithIgnoreCase(text, kCommand)) return 0;
+  if (!text || !data::StartsWithIgnoreCase(text, kCommand)) return 0;
   const char* argument = text + sizeof kCommand - 1;
-  if (EqualsIgnoreCase(argument, "on"))
+  if (data::EqualsIgnoreCase(argument, "on"))
     TurnOn();
-  else if (EqualsIgnoreCase(argument, "off"))
+  else if (data::EqualsIgnoreCase(argument, "off"))
     TurnOff();
-  else if (EqualsIgnoreCase(argument, "auto"))
+  else if (data::EqualsIgnoreCase(argument, "auto"))
     TurnAuto();
-  else if (EqualsIgnoreCase(argument, "random"))
+  else if (data::EqualsIgnoreCase(argument, "random"))
     TurnRandom();
   else
-    PrintConsole(kColourNotice, "The syntax of this command is: /trivia <on/off/auto/random>");
+    host::PrintConsole(host::kColourNotice,
+                       "The syntax of this command is: /trivia <on/off/auto/random>");
   return 1;
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "4_game/game_timer.h"
 #include "4_game/trivia_command.h"
 
+namespace entry {
+
 namespace {
 
 // No hook leads here; the host's handler-object layout has a fourth slot,
@@ -14,7 +16,7 @@ int32_t OnReserved(uint32_t /*word1*/, uint32_t /*word2*/, uint32_t /*word3*/, u
   return 1;
 }
 
-constexpr HandlerOperations kOperations = {OnPacket, OnState, OnCommand, OnReserved};
+constexpr HandlerOperations kOperations = {game::OnPacket, OnState, game::OnCommand, OnReserved};
 
 const HandlerObject& Handler(void* context) { return *static_cast<HandlerObject*>(context); }
 
@@ -24,7 +26,7 @@ HandlerObject handlerObject = {&kOperations};
 
 int32_t OnState(uint32_t state, uint32_t detail, uint32_t /*reserved1*/, uint32_t /*reserved2*/) {
   // The modes stay, so a continuous game starts again on the next entry into chat.
-  if (state == 0 && detail == 0) StopTimer();
+  if (state == 0 && detail == 0) game::StopTimer();
   return 0;
 }
 
@@ -42,3 +44,5 @@ int32_t QL_CALL CommandHook(const char* text, uint32_t reserved1, uint32_t reser
                             void* context) {
   return Handler(context).operations->onCommand(text, reserved1, reserved2);
 }
+
+}  // namespace entry

@@ -6,6 +6,8 @@
 
 #include "3_host/host_abi.h"
 
+namespace entry {
+
 struct HandlerOperations {
   int32_t (*onPacket)(uint32_t flag, uint32_t id, const void* data, uint32_t length);
   int32_t (*onState)(uint32_t state, uint32_t detail, uint32_t reserved1, uint32_t reserved2);
@@ -30,3 +32,5 @@ int32_t QL_CALL CommandHook(const char* text, uint32_t reserved1, uint32_t reser
 // A change of the host's connection: a state and a detail of 0 and 0 (the
 // connection is gone) stop the quiz timer. The last two words are unused.
 int32_t OnState(uint32_t state, uint32_t detail, uint32_t reserved1, uint32_t reserved2);
+
+}  // namespace entry

@@ -19,68 +19,75 @@
 #include "4_game/quiz_engine.h"
 #include "5_entry/handler_object.h"
 
+namespace entry {
+
 namespace {
 
 int32_t pluginActive = 0;
 
-void WriteHooks(HostWord* record) {
-  record[SlotOf(kPacketHookOffset)] = reinterpret_cast<HostWord>(&PacketHook);
-  record[SlotOf(kPacketContextOffset)] = reinterpret_cast<HostWord>(&handlerObject);
-  record[SlotOf(kStateHookOffset)] = reinterpret_cast<HostWord>(&StateHook);
-  record[SlotOf(kStateContextOffset)] = reinterpret_cast<HostWord>(&handlerObject);
-  record[SlotOf(kCommandHookOffset)] = reinterpret_cast<HostWord>(&CommandHook);
-  record[SlotOf(kCommandContextOffset)] = reinterpret_cast<HostWord>(&handlerObject);
+void WriteHooks(host::HostWord* record) {
+  record[host::SlotOf(host::kPacketHookOffset)] = reinterpret_cast<host::HostWord>(&PacketHook);
+  record[host::SlotOf(host::kPacketContextOffset)] =
+      reinterpret_cast<host::HostWord>(&handlerObject);
+  record[host::SlotOf(host::kStateHookOffset)] = reinterpret_cast<host::HostWord>(&StateHook);
+  record[host::SlotOf(host::kStateContextOffset)] =
+      reinterpret_cast<host::HostWord>(&handlerObject);
+  record[host::SlotOf(host::kCommandHookOffset)] = reinterpret_cast<host::HostWord>(&CommandHook);
+  record[host::SlotOf(host::kCommandContextOffset)] =
+      reinterpret_cast<host::HostWord>(&handlerObject);
 }
 
 int32_t StartUp() {
-  BindQuizTimer(HostGetWindow(), QuizTick);
-  CreateQuestionBank();
-  CreatePlayerDatabase();
+  host::BindQuizTimer(host::HostGetWindow(), game::QuizTick);
+  data::CreateQuestionBank();
+  data::CreatePlayerDatabase();
   srand(unsigned(time(nullptr)));
-  SeedGenerator();
-  ClaimFolder();
-  PrintConsole(kColourStartUp, "Loading config ...");
-  LoadConfig();
-  PrintConsole(kColourStartUp, "Loading database ...");
-  if (const auto players = LoadPlayers())
-    PrintConsole(kColourCount, "Database loaded (%d users)", *players);
-  PrintConsole(kColourStartUp, "Loading trivia questions ...");
-  if (const auto questions = LoadQuestions())
-    PrintConsole(kColourCount, "Trivia loaded (%d questions)", *questions);
-  game.lastLeaderAnnouncement = NowWallTime();
-  PrintConsole(kColourStartUp, "Thank you for using Quizlark by Torvane!");
-  PrintConsole(kColourNotice,
-               "If you are connected to Battle.net, you should rejoin the channel now");
+  data::SeedGenerator();
+  host::ClaimFolder();
+  host::PrintConsole(host::kColourStartUp, "Loading config ...");
+  data::LoadConfig();
+  host::PrintConsole(host::kColourStartUp, "Loading database ...");
+  if (const auto players = data::LoadPlayers())
+    host::PrintConsole(host::kColourCount, "Database loaded (%d users)", *players);
+  host::PrintConsole(host::kColourStartUp, "Loading trivia questions ...");
+  if (const auto questions = data::LoadQuestions())
+    host::PrintConsole(host::kColourCount, "Trivia loaded (%d questions)", *questions);
+  game::state.lastLeaderAnnouncement = host::NowWallTime();
+  host::PrintConsole(host::kColourStartUp, "Thank you for using Quizlark by Torvane!");
+  host::PrintConsole(host::kColourNotice,
+                     "If you are connected to Battle.net, you should rejoin the channel now");
   return 1;
 }
 
 void Unload() {
   if (!pluginActive) return;
-  StopTimer();
-  DestroyQuestionBank();
-  DestroyPlayerDatabase();
-  ReleaseFolderClaim();
+  game::StopTimer();
+  data::DestroyQuestionBank();
+  data::DestroyPlayerDatabase();
+  host::ReleaseFolderClaim();
   pluginActive = 0;
 }
 
 }  // namespace
 
+}  // namespace entry
+
 extern "C" QL_EXPORT int32_t QL_CALL SetInterfaceInformation(void* record) {
-  HostWord* words = static_cast<HostWord*>(record);
-  CopyHostRecord(words);
-  WriteHooks(words);
-  pluginActive = StartUp();
-  return pluginActive;
+  host::HostWord* words = static_cast<host::HostWord*>(record);
+  host::CopyHostRecord(words);
+  entry::WriteHooks(words);
+  entry::pluginActive = entry::StartUp();
+  return entry::pluginActive;
 }
 
 #ifdef _WIN32
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_DETACH)
-    Unload();
+    entry::Unload();
   else
     DisableThreadLibraryCalls(module);
   return TRUE;
 }
 #else
-__attribute__((destructor)) static void OnLibraryDetach() { Unload(); }
+__attribute__((destructor)) static void OnLibraryDetach() { entry::Unload(); }
 #endif

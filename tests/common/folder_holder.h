@@ -41,8 +41,8 @@ class FolderHolder {
   // Holds the lock of `folder` as a host does; `took` when it was kLocked.
   explicit FolderHolder(const std::string& folder)
       : FolderHolder([folder] {
-          FolderLock lock;
-          return LockFolder(folder.c_str(), &lock) == FolderLockResult::kLocked;
+          data::FolderLock lock;
+          return data::LockFolder(folder.c_str(), &lock) == data::FolderLockResult::kLocked;
         }) {}
 
   ~FolderHolder() { Kill(); }

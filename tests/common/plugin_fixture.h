@@ -24,7 +24,7 @@ class PluginTest : public ::testing::Test {
   }
 
   // Loads the plug-in; fails the test when it cannot.
-  static void Load(uint32_t recordSize = kLevel3RecordSize) {
+  static void Load(uint32_t recordSize = host::kLevel3RecordSize) {
     ASSERT_TRUE(hostkit::Load(hostkit::DefaultPluginPath(), recordSize));
   }
 

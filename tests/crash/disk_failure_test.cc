@@ -28,7 +28,7 @@ struct Fault {
 };
 
 std::string Players() {
-  std::vector<PlayerLine> players(kPlayers);
+  std::vector<data::PlayerLine> players(kPlayers);
   for (int k = 0; k < kPlayers; ++k) {
     snprintf(players[k].name, sizeof players[k].name, "Player%02d", k);
     players[k].level = 1;
@@ -78,9 +78,9 @@ const Fault kFaults[] = {
 class DiskFailureTest : public ChannelTest {
  protected:
   static uint32_t ScoreOf(const std::string& name) {
-    std::vector<PlayerLine> players;
-    EXPECT_TRUE(ReadSavedPlayers(kUsersFile, &players));
-    for (const PlayerLine& player : players)
+    std::vector<data::PlayerLine> players;
+    EXPECT_TRUE(ReadSavedPlayers(data::kUsersFile, &players));
+    for (const data::PlayerLine& player : players)
       if (name == player.name) return player.score;
     return 0;
   }
@@ -108,7 +108,7 @@ TEST_F(DiskFailureTest, AFailedSaveKeepsThePreviousFileAndTheNextSaveCatchesUp) 
   for (const Fault& fault : kFaults) {
     SCOPED_TRACE(fault.name);
     const std::string previous = Players();
-    WriteFile(kUsersFile, previous);
+    WriteFile(data::kUsersFile, previous);
     hostkit::Unload();
     Load();
     hostkit::EnterChannel(kAccount);
@@ -117,7 +117,7 @@ TEST_F(DiskFailureTest, AFailedSaveKeepsThePreviousFileAndTheNextSaveCatchesUp) 
     fault.inflict();
     AnswerNextQuestion();
     fault.mend();
-    EXPECT_EQ(ReadFile(kUsersFile), previous);
+    EXPECT_EQ(ReadFile(data::kUsersFile), previous);
     EXPECT_FALSE(FileExists(kNewUsersFile));
     EXPECT_EQ(SaveFailures(), 1);
 

@@ -122,17 +122,17 @@ class Driver {
 class Board {
  public:
   // A load puts the file's lines in reverse order.
-  explicit Board(std::vector<PlayerLine> file) : players_(file.rbegin(), file.rend()) {}
+  explicit Board(std::vector<data::PlayerLine> file) : players_(file.rbegin(), file.rend()) {}
 
   // Applies a reported answer; false when the report cannot be read.
   bool Apply(const std::string& answer) {
-    PlayerLine line = PlayerLine();
+    data::PlayerLine line = data::PlayerLine();
     char name[sizeof line.name];
     if (sscanf(answer.c_str(), "%63s %" SCNu32 " %" SCNu64, name, &line.score,
                &line.lastAnswerTime) != 3)
       return false;
-    for (PlayerLine& player : players_) {
-      if (!EqualsIgnoreCase(player.name, name)) continue;
+    for (data::PlayerLine& player : players_) {
+      if (!data::EqualsIgnoreCase(player.name, name)) continue;
       player.score = line.score;
       player.lastAnswerTime = line.lastAnswerTime;
       return true;
@@ -147,7 +147,7 @@ class Board {
   size_t Size() const { return players_.size(); }
 
  private:
-  std::vector<PlayerLine> players_;
+  std::vector<data::PlayerLine> players_;
 };
 
 // Where in a save the kills landed, for the record.
@@ -182,14 +182,14 @@ class KillTest : public ::testing::Test {
       questions +=
           "What is " + std::to_string(k) + " times seven?*" + std::to_string(7 * k) + "\r\n";
     WriteFile("triviaquestions.txt", questions);
-    std::vector<PlayerLine> players(kPlayersAtStart);
+    std::vector<data::PlayerLine> players(kPlayersAtStart);
     for (int k = 0; k < kPlayersAtStart; ++k) {
       snprintf(players[k].name, sizeof players[k].name, "Player%03d", k + 1);
       players[k].level = k % 10 == 0 ? 2 : 1;
       players[k].score = uint32_t(k * 37);
       players[k].lastAnswerTime = kVirtualClockStart - uint64_t(k) * 10000000;
     }
-    WriteFile(kUsersFile, UsersFileText(players));
+    WriteFile(data::kUsersFile, UsersFileText(players));
   }
 
   ScratchDirectory directory_;  // also the working directory of the drivers
@@ -201,10 +201,10 @@ TEST_F(KillTest, EveryKillLeavesTheUsersFileAsItWasBeforeOrAfterTheLastAnswer) {
   size_t players = 0;
   for (int trial = 1; trial <= kTrials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    std::vector<PlayerLine> start;
-    ASSERT_TRUE(ReadSavedPlayers(kUsersFile, &start)) << ReadFile(kUsersFile);
+    std::vector<data::PlayerLine> start;
+    ASSERT_TRUE(ReadSavedPlayers(data::kUsersFile, &start)) << ReadFile(data::kUsersFile);
     Board board(start);
-    std::string before = ReadFile(kUsersFile), after = before;
+    std::string before = ReadFile(data::kUsersFile), after = before;
 
     Driver driver(directory_.path(), unsigned(trial));
     ASSERT_TRUE(driver.Started());
@@ -217,7 +217,7 @@ TEST_F(KillTest, EveryKillLeavesTheUsersFileAsItWasBeforeOrAfterTheLastAnswer) {
       ASSERT_TRUE(board.Apply(answer)) << answer;
       after = board.Text();
     }
-    const std::string found = ReadFile(kUsersFile);
+    const std::string found = ReadFile(data::kUsersFile);
     ASSERT_TRUE(found == after || found == before)
         << found.size() << " bytes found, " << before.size() << " before the last answer, "
         << after.size() << " after it:\n"

@@ -8,7 +8,7 @@
 #include "common/scratch_directory.h"
 #include "users_file.h"
 
-bool ReadSavedPlayers(const std::string& path, std::vector<PlayerLine>* players) {
+bool ReadSavedPlayers(const std::string& path, std::vector<data::PlayerLine>* players) {
   UsersFile file;
   std::ostringstream err;
   const bool read = ReadUsersFile(path, &file, nullptr, err) && file.findings == 0;
@@ -16,10 +16,10 @@ bool ReadSavedPlayers(const std::string& path, std::vector<PlayerLine>* players)
   return read && UsersFileText(*players) == ReadFile(path);
 }
 
-std::string UsersFileText(const std::vector<PlayerLine>& players) {
+std::string UsersFileText(const std::vector<data::PlayerLine>& players) {
   std::string text;
-  for (const PlayerLine& player : players) {
-    char line[kUsersPieceSize + 32];
+  for (const data::PlayerLine& player : players) {
+    char line[data::kUsersPieceSize + 32];
     snprintf(line, sizeof line, "%s %d %d %" PRIu64 "\r\n", player.name, int32_t(player.level),
              int32_t(player.score), player.lastAnswerTime);
     text += line;

@@ -14,7 +14,7 @@ constexpr char kNewUsersFile[] = "triviausers.txt.new";
 // The players of the file at `path`, in file order. False when the file is
 // missing or holds anything a save would not have written: a torn line, a
 // line the loader skips, or a stray byte. So true means every byte loads.
-bool ReadSavedPlayers(const std::string& path, std::vector<PlayerLine>* players);
+bool ReadSavedPlayers(const std::string& path, std::vector<data::PlayerLine>* players);
 
 // The exact bytes a save writes for these players, in this order.
-std::string UsersFileText(const std::vector<PlayerLine>& players);
+std::string UsersFileText(const std::vector<data::PlayerLine>& players);

@@ -66,14 +66,14 @@ class SoakTest : public ChannelTest {
       if (Known(k)) answers_[question] = std::to_string(3 * k + 1);
     }
     WriteFile("triviaquestions.txt", questions);
-    std::vector<PlayerLine> moderators(kModerators);
+    std::vector<data::PlayerLine> moderators(kModerators);
     for (int k = 0; k < kModerators; ++k) {
       snprintf(moderators[k].name, sizeof moderators[k].name, "%s", BotName(k + 1).c_str());
       moderators[k].level = 2;
       moderators[k].score = uint32_t(10 * k);
       players_.insert(moderators[k].name);
     }
-    WriteFile(kUsersFile, UsersFileText(moderators));
+    WriteFile(data::kUsersFile, UsersFileText(moderators));
     hostkit::Unload();
     Load();
     hostkit::EnterChannel(kAccount);
@@ -172,10 +172,10 @@ class SoakTest : public ChannelTest {
   }
 
   void ExpectUsersFileLoads() {
-    std::vector<PlayerLine> file;
-    ASSERT_TRUE(ReadSavedPlayers(kUsersFile, &file)) << ReadFile(kUsersFile);
+    std::vector<data::PlayerLine> file;
+    ASSERT_TRUE(ReadSavedPlayers(data::kUsersFile, &file)) << ReadFile(data::kUsersFile);
     std::set<std::string> names;
-    for (const PlayerLine& player : file) names.insert(player.name);
+    for (const data::PlayerLine& player : file) names.insert(player.name);
     ASSERT_EQ(names, players_);
   }
 

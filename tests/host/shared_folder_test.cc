@@ -16,13 +16,13 @@ namespace {
 using Lines = std::vector<std::pair<uint32_t, std::string>>;
 
 const Lines kStartUp = {
-    {kColourStartUp, "Loading config ..."},
-    {kColourStartUp, "Loading database ..."},
-    {kColourCount, "Database loaded (0 users)"},
-    {kColourStartUp, "Loading trivia questions ..."},
-    {kColourCount, "Trivia loaded (1 questions)"},
-    {kColourStartUp, "Thank you for using Quizlark by Torvane!"},
-    {kColourNotice, "If you are connected to Battle.net, you should rejoin the channel now"},
+    {host::kColourStartUp, "Loading config ..."},
+    {host::kColourStartUp, "Loading database ..."},
+    {host::kColourCount, "Database loaded (0 users)"},
+    {host::kColourStartUp, "Loading trivia questions ..."},
+    {host::kColourCount, "Trivia loaded (1 questions)"},
+    {host::kColourStartUp, "Thank you for using Quizlark by Torvane!"},
+    {host::kColourNotice, "If you are connected to Battle.net, you should rejoin the channel now"},
 };
 
 // `first`, then the usual start-up lines.
@@ -33,16 +33,16 @@ Lines StartUpAfter(const Lines& first) {
 }
 
 Lines SharedWith(pid_t holder) {
-  return {{kColourError,
+  return {{host::kColourError,
            "another Quizlark uses this folder: each overwrites the other's scores (process " +
                std::to_string(holder) + ")"}};
 }
 
 // True when a second start in this process would take the folder's lock.
 bool FolderIsFree() {
-  FolderLock lock;
-  const bool free = LockFolder("", &lock) == FolderLockResult::kLocked;
-  ReleaseFolder(&lock);
+  data::FolderLock lock;
+  const bool free = data::LockFolder("", &lock) == data::FolderLockResult::kLocked;
+  data::ReleaseFolder(&lock);
   return free;
 }
 
@@ -119,7 +119,7 @@ TEST_F(SharedFolderTest, AnotherProcessHoldingTheFolderByAnyPathIsNamedAtLoadAnd
 TEST_F(SharedFolderTest, TwoPluginsOnOneFolderAndTheFirstKilled) {
   FolderHolder first([] { return hostkit::Load(); });
   ASSERT_TRUE(first.took());
-  EXPECT_EQ(ReadFile(kFolderLockFile), std::to_string(first.pid()) + "\r\n");
+  EXPECT_EQ(ReadFile(data::kFolderLockFile), std::to_string(first.pid()) + "\r\n");
   EXPECT_EQ(LoadAndStart(), StartUpAfter(SharedWith(first.pid())));
   EXPECT_EQ(AnswerNextQuestion(), SharedWith(first.pid()));
   EXPECT_EQ(AnnsSavedScore(), kPointsPerAnswer);
@@ -128,7 +128,7 @@ TEST_F(SharedFolderTest, TwoPluginsOnOneFolderAndTheFirstKilled) {
   first.Kill();
   EXPECT_EQ(AnswerNextQuestion(), Lines());
   EXPECT_EQ(AnnsSavedScore(), 2 * kPointsPerAnswer);
-  EXPECT_EQ(ReadFile(kFolderLockFile), std::to_string(getpid()) + "\r\n");
+  EXPECT_EQ(ReadFile(data::kFolderLockFile), std::to_string(getpid()) + "\r\n");
   FolderHolder third("");
   EXPECT_FALSE(third.took());
   EXPECT_EQ(AnswerNextQuestion(), Lines());
@@ -152,14 +152,15 @@ TEST_F(SharedFolderTest, HeldWhileLoadedAndFreeAfterUnload) {
 // plug-in inside it sees its own process as the holder and says nothing,
 // and leaves the host's lock alone at unload.
 TEST_F(SharedFolderTest, TheOwnHostHoldingTheFolderIsSilent) {
-  FolderLock hostLock;
-  ASSERT_EQ(LockFolder(directory_.path().c_str(), &hostLock), FolderLockResult::kLocked);
+  data::FolderLock hostLock;
+  ASSERT_EQ(data::LockFolder(directory_.path().c_str(), &hostLock),
+            data::FolderLockResult::kLocked);
   EXPECT_EQ(LoadAndStart(), kStartUp);
   EXPECT_EQ(AnswerNextQuestion(), Lines());
   EXPECT_EQ(AnnsSavedScore(), kPointsPerAnswer);
   hostkit::Unload();
   EXPECT_FALSE(FolderIsFree());
-  ReleaseFolder(&hostLock);
+  data::ReleaseFolder(&hostLock);
   EXPECT_TRUE(FolderIsFree());
 }
 
@@ -171,13 +172,15 @@ TEST_F(SharedFolderTest, WhenTheFolderCannotBeLockedOneLineAtLoadAndTheGameGoesO
   } cases[] = {
       {"a file system without locks",
        [] { failingcalls::FailLocking(true); },
-       {{kColourNotice,
+       {{host::kColourNotice,
          "The file system of this folder has no locks: a second Quizlark on it would go "
          "unnoticed"}}},
       {"a lock file that cannot be created",
 
-       [] { ASSERT_TRUE(remove(kFolderLockFile) == 0 && mkdir(kFolderLockFile, 0777) == 0); },
-       {{kColourNotice, "Could not create quizlark.lock"}}},
+       [] {
+         ASSERT_TRUE(remove(data::kFolderLockFile) == 0 && mkdir(data::kFolderLockFile, 0777) == 0);
+       },
+       {{host::kColourNotice, "Could not create quizlark.lock"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -57,16 +57,18 @@ TEST_F(HostRecordTest, TheLevelDecidesWhichHostOperationsExist) {
 
 TEST_F(HostRecordTest, HooksAndContextsAreWrittenAndNothingElse) {
   Load();
-  const HostWord* record = hostkit::Record();
-  for (uint32_t offset :
-       {kPacketHookOffset, kStateHookOffset, kCommandHookOffset, kPacketContextOffset})
-    EXPECT_NE(record[SlotOf(offset)], 0xA0000000u + SlotOf(offset)) << offset;  // written
-  const HostWord context = record[SlotOf(kPacketContextOffset)];
-  EXPECT_EQ(record[SlotOf(kStateContextOffset)], context);
-  EXPECT_EQ(record[SlotOf(kCommandContextOffset)], context);
-  EXPECT_NE(record[SlotOf(kPacketHookOffset)], record[SlotOf(kStateHookOffset)]);
-  for (uint32_t offset : kUntouchedOffsets)
-    EXPECT_EQ(record[SlotOf(offset)], 0xA0000000u + SlotOf(offset)) << offset;
+  const host::HostWord* record = hostkit::Record();
+  for (uint32_t offset : {host::kPacketHookOffset, host::kStateHookOffset, host::kCommandHookOffset,
+                          host::kPacketContextOffset})
+    EXPECT_NE(record[host::SlotOf(offset)], 0xA0000000u + host::SlotOf(offset))
+        << offset;  // written
+  const host::HostWord context = record[host::SlotOf(host::kPacketContextOffset)];
+  EXPECT_EQ(record[host::SlotOf(host::kStateContextOffset)], context);
+  EXPECT_EQ(record[host::SlotOf(host::kCommandContextOffset)], context);
+  EXPECT_NE(record[host::SlotOf(host::kPacketHookOffset)],
+            record[host::SlotOf(host::kStateHookOffset)]);
+  for (uint32_t offset : host::kUntouchedOffsets)
+    EXPECT_EQ(record[host::SlotOf(offset)], 0xA0000000u + host::SlotOf(offset)) << offset;
 }
 
 TEST_F(HostRecordTest, ConsoleLinesAreBeginColourWriteInThatOrder) {

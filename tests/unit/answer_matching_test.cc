@@ -40,42 +40,42 @@ TEST(AnswerMatchingTest, GuessTable) {
       {"42", "is 42", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Matches(c.guess, c.answer), c.correct) << c.answer << " / " << c.guess;
+    EXPECT_EQ(game::Matches(c.guess, c.answer), c.correct) << c.answer << " / " << c.guess;
 }
 
 TEST(AnswerMatchingTest, NoOpenQuestionNothingIsCorrectOrATry) {
-  EXPECT_FALSE(Matches("", ""));
-  EXPECT_FALSE(Matches("anything", ""));
-  EXPECT_FALSE(TriesAnswer("", ""));
-  EXPECT_FALSE(TriesAnswer("...", ""));
+  EXPECT_FALSE(game::Matches("", ""));
+  EXPECT_FALSE(game::Matches("anything", ""));
+  EXPECT_FALSE(game::TriesAnswer("", ""));
+  EXPECT_FALSE(game::TriesAnswer("...", ""));
 }
 
 TEST(AnswerMatchingTest, AGuessOfTheAnswersLengthIsATry) {
-  EXPECT_TRUE(TriesAnswer("Ly-ons", "Paris"));
-  EXPECT_FALSE(Matches("Ly-ons", "Paris"));
-  EXPECT_FALSE(TriesAnswer("Lyon", "Paris"));
-  EXPECT_FALSE(TriesAnswer("Parisian", "Paris"));
-  EXPECT_TRUE(Matches("...", "?!"));  // nothing normalised, like the answer
-  EXPECT_TRUE(TriesAnswer("...", "?!"));
+  EXPECT_TRUE(game::TriesAnswer("Ly-ons", "Paris"));
+  EXPECT_FALSE(game::Matches("Ly-ons", "Paris"));
+  EXPECT_FALSE(game::TriesAnswer("Lyon", "Paris"));
+  EXPECT_FALSE(game::TriesAnswer("Parisian", "Paris"));
+  EXPECT_TRUE(game::Matches("...", "?!"));  // nothing normalised, like the answer
+  EXPECT_TRUE(game::TriesAnswer("...", "?!"));
 }
 
 TEST(AnswerMatchingTest, AVeryLongGuessIsNeverCorrect) {
-  EXPECT_FALSE(Matches(std::string(1000, 'a').c_str(), "a"));
+  EXPECT_FALSE(game::Matches(std::string(1000, 'a').c_str(), "a"));
 }
 
 TEST(ContainsIgnoreCaseTest, FindsTheFirstPositionFoldingAsciiOnly) {
-  EXPECT_EQ(ContainsIgnoreCase("Did somebody say TRIVIA?", "trivia"), 17);
-  EXPECT_EQ(ContainsIgnoreCase("", ""), 0);
-  EXPECT_EQ(ContainsIgnoreCase("abc", ""), 0);
-  EXPECT_EQ(ContainsIgnoreCase("", "a"), -1);
-  EXPECT_EQ(ContainsIgnoreCase("triviX", "trivia"), -1);
-  EXPECT_EQ(ContainsIgnoreCase("\xE9", "\xC9"), -1);
-  EXPECT_EQ(ContainsIgnoreCase("aab", "ab"), 1);
+  EXPECT_EQ(game::ContainsIgnoreCase("Did somebody say TRIVIA?", "trivia"), 17);
+  EXPECT_EQ(game::ContainsIgnoreCase("", ""), 0);
+  EXPECT_EQ(game::ContainsIgnoreCase("abc", ""), 0);
+  EXPECT_EQ(game::ContainsIgnoreCase("", "a"), -1);
+  EXPECT_EQ(game::ContainsIgnoreCase("triviX", "trivia"), -1);
+  EXPECT_EQ(game::ContainsIgnoreCase("\xE9", "\xC9"), -1);
+  EXPECT_EQ(game::ContainsIgnoreCase("aab", "ab"), 1);
 }
 
 TEST(HintMaskTest, LettersAndDigitsAreHiddenEverythingElseShows) {
-  char mask[kAnswerBufferSize];
-  MakeHintMask("New York-2 \xE9!", mask);
+  char mask[game::kAnswerBufferSize];
+  game::MakeHintMask("New York-2 \xE9!", mask);
   EXPECT_STREQ(mask, "--- ------ \xE9!");
 }
 
@@ -96,11 +96,11 @@ TEST(HintMaskTest, EachHintUncoversAThirdOfWhatIsStillHidden) {
   fakelibc::ResetRand(11);
   for (const Row& row : table) {
     const std::string answer(size_t(row.letters), 'q');
-    char mask[kAnswerBufferSize];
-    MakeHintMask(answer.c_str(), mask);
+    char mask[game::kAnswerBufferSize];
+    game::MakeHintMask(answer.c_str(), mask);
     for (int hint = 0; hint < 3; ++hint) {
       const std::string before = mask;
-      RevealLetters(answer.c_str(), mask);
+      game::RevealLetters(answer.c_str(), mask);
       EXPECT_EQ(Hidden(mask), row.after[hint]) << row.letters << " letters, hint " << hint + 1;
       for (size_t at = 0; at < before.size(); ++at)  // never covered again
         EXPECT_TRUE(before[at] == '-' || mask[at] == before[at]) << at;
@@ -109,14 +109,14 @@ TEST(HintMaskTest, EachHintUncoversAThirdOfWhatIsStillHidden) {
 }
 
 TEST(HintMaskTest, ADashOfTheAnswerIsNeverCountedNorUncovered) {
-  char mask[kAnswerBufferSize];
-  MakeHintMask("x-ray", mask);
+  char mask[game::kAnswerBufferSize];
+  game::MakeHintMask("x-ray", mask);
   EXPECT_STREQ(mask, "-----");
-  fakelibc::ScriptRand({1, 1, 0});  // lands on the answer's '-' first: drawn again
-  RevealLetters("x-ray", mask);     // 4 hidden: one uncovered
+  fakelibc::ScriptRand({1, 1, 0});     // lands on the answer's '-' first: drawn again
+  game::RevealLetters("x-ray", mask);  // 4 hidden: one uncovered
   EXPECT_STREQ(mask, "x----");
-  char empty[kAnswerBufferSize] = "";
-  RevealLetters("", empty);
+  char empty[game::kAnswerBufferSize] = "";
+  game::RevealLetters("", empty);
   EXPECT_STREQ(empty, "");
 }
 

@@ -10,9 +10,9 @@ namespace {
 class ConfigTest : public DataTest {
  protected:
   void Load(const std::string& content) {
-    config = Config();
-    WriteFile(kConfigFile, content);
-    LoadConfig();
+    data::config = data::Config();
+    WriteFile(data::kConfigFile, content);
+    data::LoadConfig();
   }
 };
 
@@ -41,24 +41,24 @@ TEST_F(ConfigTest, KeyTable) {
   };
   for (const Case& c : cases) {
     Load(c.file);
-    EXPECT_EQ(config.configName, c.name) << c.file;
-    EXPECT_EQ(config.triggerChar, c.trigger) << c.file;
+    EXPECT_EQ(data::config.configName, c.name) << c.file;
+    EXPECT_EQ(data::config.triggerChar, c.trigger) << c.file;
   }
 }
 
 TEST_F(ConfigTest, AMissingFileIsCreatedEmptyAndTheDefaultsStand) {
-  config = Config();
-  config.triggerChar = '!';
-  LoadConfig();
-  EXPECT_EQ(config.triggerChar, '.');
-  EXPECT_STREQ(config.configName, "");
-  EXPECT_EQ(ReadFile(kConfigFile), "");
+  data::config = data::Config();
+  data::config.triggerChar = '!';
+  data::LoadConfig();
+  EXPECT_EQ(data::config.triggerChar, '.');
+  EXPECT_STREQ(data::config.configName, "");
+  EXPECT_EQ(ReadFile(data::kConfigFile), "");
 }
 
 TEST_F(ConfigTest, AVeryLongLineIsReadInPiecesAndNeverOverflows) {
   Load("name=" + std::string(100000, 'y') + "\ntrigger=%\n");
-  EXPECT_EQ(std::string(config.configName), std::string(32, 'y'));
-  EXPECT_EQ(config.triggerChar, '%');
+  EXPECT_EQ(std::string(data::config.configName), std::string(32, 'y'));
+  EXPECT_EQ(data::config.triggerChar, '%');
 }
 
 }  // namespace

@@ -13,14 +13,14 @@ class DataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PlatformReset();
-    game = GameState();
-    CreateQuestionBank();
-    CreatePlayerDatabase();
+    game::state = game::GameState();
+    data::CreateQuestionBank();
+    data::CreatePlayerDatabase();
   }
 
   void TearDown() override {
-    DestroyQuestionBank();
-    DestroyPlayerDatabase();
+    data::DestroyQuestionBank();
+    data::DestroyPlayerDatabase();
     PlatformReset();
   }
 

@@ -18,8 +18,8 @@ TEST(DisplayNameTest, RealmTagsAreTriedInTheirOrder) {
       {"Fay#Asia", "Fay"},      {"Gus#KALIMDOR", "Gus"},
   };
   for (const Case& c : cases) {
-    char shown[kAccountBufferSize];
-    DisplayName(c.name, shown);
+    char shown[game::kAccountBufferSize];
+    game::DisplayName(c.name, shown);
     EXPECT_STREQ(shown, c.shown) << c.name;
   }
 }

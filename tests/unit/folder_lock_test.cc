@@ -15,38 +15,38 @@
 
 namespace {
 
-using Result = FolderLockResult;
+using Result = data::FolderLockResult;
 
 std::string OwnId() { return std::to_string(getpid()); }
 
 class FolderLockTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    ReleaseFolder(&lock_);
+    data::ReleaseFolder(&lock_);
     failingcalls::FailLocking(false);
   }
 
   // LockFolder by `path`, released at once when it was taken.
   static Result TryLock(const std::string& path, uint32_t* holder = nullptr) {
-    FolderLock lock;
-    const Result result = LockFolder(path.c_str(), &lock);
+    data::FolderLock lock;
+    const Result result = data::LockFolder(path.c_str(), &lock);
     if (holder) *holder = lock.holderProcess;
-    ReleaseFolder(&lock);
+    data::ReleaseFolder(&lock);
     return result;
   }
 
   ScratchDirectory directory_;
-  FolderLock lock_;
+  data::FolderLock lock_;
 };
 
 TEST_F(FolderLockTest, TakenWritesTheOwnIdOverAnyLeftByAnEarlierHolder) {
-  WriteFile(kFolderLockFile, "4294967295\r\nleft over\r\n");
-  ASSERT_EQ(LockFolder("", &lock_), Result::kLocked);
+  WriteFile(data::kFolderLockFile, "4294967295\r\nleft over\r\n");
+  ASSERT_EQ(data::LockFolder("", &lock_), Result::kLocked);
   EXPECT_EQ(lock_.holderProcess, uint32_t(getpid()));
-  EXPECT_EQ(ReadFile(kFolderLockFile), OwnId() + "\r\n");
-  ReleaseFolder(&lock_);
+  EXPECT_EQ(ReadFile(data::kFolderLockFile), OwnId() + "\r\n");
+  data::ReleaseFolder(&lock_);
   EXPECT_EQ(lock_.file, INVALID_HANDLE_VALUE);
-  ReleaseFolder(&lock_);  // a second release does nothing
+  data::ReleaseFolder(&lock_);  // a second release does nothing
   EXPECT_EQ(TryLock(""), Result::kLocked);
 }
 
@@ -56,7 +56,7 @@ TEST_F(FolderLockTest, EveryPathToTheFolderIsRefusedWhileItIsHeld) {
   mkdir("data", 0777);
   symlink("data", "link");
   const std::string absolute = directory_.path() + "/data";
-  ASSERT_EQ(LockFolder(absolute.c_str(), &lock_), Result::kLocked);
+  ASSERT_EQ(data::LockFolder(absolute.c_str(), &lock_), Result::kLocked);
   ASSERT_EQ(chdir("data"), 0);
   for (const std::string& path :
        {std::string(""), std::string("."), std::string("./"), absolute, absolute + "/",
@@ -65,7 +65,7 @@ TEST_F(FolderLockTest, EveryPathToTheFolderIsRefusedWhileItIsHeld) {
     EXPECT_EQ(TryLock(path, &holder), Result::kHeldElsewhere) << path;
     EXPECT_EQ(holder, uint32_t(getpid())) << path;
   }
-  ReleaseFolder(&lock_);
+  data::ReleaseFolder(&lock_);
   EXPECT_EQ(TryLock("../link"), Result::kLocked);
 }
 
@@ -77,8 +77,8 @@ TEST_F(FolderLockTest, AnotherProcessHoldsItUntilItIsKilled) {
   EXPECT_EQ(holder, uint32_t(other.pid()));
   other.Kill();
   // Free at once: nothing of the dead holder is left to wait for.
-  ASSERT_EQ(LockFolder("", &lock_), Result::kLocked);
-  EXPECT_EQ(ReadFile(kFolderLockFile), OwnId() + "\r\n");
+  ASSERT_EQ(data::LockFolder("", &lock_), Result::kLocked);
+  EXPECT_EQ(ReadFile(data::kFolderLockFile), OwnId() + "\r\n");
 }
 
 // What a holder's file may hold, as the others read it.
@@ -95,9 +95,9 @@ TEST_F(FolderLockTest, TheHoldersIdAsReadFromTheFile) {
       {"4294967296\r\n", 0},  // beyond any id
       {"99999999999999999999999\r\n", 0},
   };
-  ASSERT_EQ(LockFolder("", &lock_), Result::kLocked);
+  ASSERT_EQ(data::LockFolder("", &lock_), Result::kLocked);
   for (const Case& c : cases) {
-    WriteFile(kFolderLockFile, c.content);
+    WriteFile(data::kFolderLockFile, c.content);
     uint32_t holder = 1;
     EXPECT_EQ(TryLock("", &holder), Result::kHeldElsewhere) << c.content;
     EXPECT_EQ(holder, c.holder) << c.content;
@@ -134,7 +134,7 @@ TEST_F(FolderLockTest, TheLongestPathThatFits) {
 
 TEST_F(FolderLockTest, AFileSystemWithoutLocks) {
   failingcalls::FailLocking(true);
-  ASSERT_EQ(LockFolder("", &lock_), Result::kNoLocking);
+  ASSERT_EQ(data::LockFolder("", &lock_), Result::kNoLocking);
   EXPECT_EQ(lock_.file, INVALID_HANDLE_VALUE);
   EXPECT_EQ(lock_.holderProcess, 0u);
   failingcalls::FailLocking(false);

@@ -28,48 +28,48 @@ class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     calls.clear();
-    game = GameState();
-    HostWord record[kHostRecordSlots] = {kLevel3RecordSize};
-    record[SlotOf(kConsoleBeginOffset)] = reinterpret_cast<HostWord>(&Begin);
-    record[SlotOf(kConsoleColourOffset)] = reinterpret_cast<HostWord>(&Colour);
-    record[SlotOf(kConsoleWriteOffset)] = reinterpret_cast<HostWord>(&Write);
-    record[SlotOf(kSendChatOffset)] = reinterpret_cast<HostWord>(&Chat);
-    CopyHostRecord(record);
+    game::state = game::GameState();
+    host::HostWord record[host::kHostRecordSlots] = {host::kLevel3RecordSize};
+    record[host::SlotOf(host::kConsoleBeginOffset)] = reinterpret_cast<host::HostWord>(&Begin);
+    record[host::SlotOf(host::kConsoleColourOffset)] = reinterpret_cast<host::HostWord>(&Colour);
+    record[host::SlotOf(host::kConsoleWriteOffset)] = reinterpret_cast<host::HostWord>(&Write);
+    record[host::SlotOf(host::kSendChatOffset)] = reinterpret_cast<host::HostWord>(&Chat);
+    host::CopyHostRecord(record);
   }
-  void TearDown() override { hostCopies = HostCopies(); }
+  void TearDown() override { host::hostCopies = host::HostCopies(); }
 };
 
 TEST_F(OutputTest, ConsoleLineIsBeginColourWrite) {
-  PrintConsole(7, "Asking question %d/%d...", 3, 10);
+  host::PrintConsole(7, "Asking question %d/%d...", 3, 10);
   EXPECT_THAT(calls,
               ElementsAre("begin", "colour 7", "write [Quizlark] Asking question 3/10...\r\n"));
 }
 
 TEST_F(OutputTest, ConsoleLineIsCutAndStillEndsTheLine) {
-  PrintConsole(4, "%s", std::string(2000, 'x').c_str());
+  host::PrintConsole(4, "%s", std::string(2000, 'x').c_str());
   const std::string written = calls.back().substr(6);
   EXPECT_EQ(written.size(), 511u);
   EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
 }
 
 TEST_F(OutputTest, TrackedLineIsAnEmoteAndItsTextIsAwaited) {
-  SayTracked("Q: %s", "What is two plus two?");
+  game::SayTracked("Q: %s", "What is two plus two?");
   EXPECT_THAT(calls, ElementsAre("chat 0 /me Q: What is two plus two?"));
-  EXPECT_STREQ(game.expectedEcho, "Q: What is two plus two?");
+  EXPECT_STREQ(game::state.expectedEcho, "Q: What is two plus two?");
 }
 
 TEST_F(OutputTest, TrackedLineTooLongAwaitsExactlyWhatWasSent) {
-  SayTracked("Q: %s", std::string(400, 'q').c_str());
+  game::SayTracked("Q: %s", std::string(400, 'q').c_str());
   const std::string sent = calls.back().substr(7);
   EXPECT_EQ(sent.size(), 255u);
-  EXPECT_EQ(sent.substr(4), game.expectedEcho);
+  EXPECT_EQ(sent.substr(4), game::state.expectedEcho);
 }
 
 TEST_F(OutputTest, WhisperAndFinishedLines) {
-  Whisper("Bob", "The answer is: %s", "4");
-  SayLine("/me 100% of %s is %n safe");
-  Say("/me %s", std::string(300, 'y').c_str());
-  Whisper(std::string(300, 'n').c_str(), "Your score is %d (rank #%d)", 1, 1);
+  host::Whisper("Bob", "The answer is: %s", "4");
+  host::SayLine("/me 100% of %s is %n safe");
+  host::Say("/me %s", std::string(300, 'y').c_str());
+  host::Whisper(std::string(300, 'n').c_str(), "Your score is %d (rank #%d)", 1, 1);
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0], "chat 0 /w Bob The answer is: 4");
   EXPECT_EQ(calls[1], "chat 0 /me 100% of %s is %n safe");
@@ -78,9 +78,9 @@ TEST_F(OutputTest, WhisperAndFinishedLines) {
 }
 
 TEST_F(OutputTest, AbsentHostOperationsAreNeverCalled) {
-  hostCopies = HostCopies();
-  PrintConsole(1, "nothing to call");
-  Say("nor here");
+  host::hostCopies = host::HostCopies();
+  host::PrintConsole(1, "nothing to call");
+  host::Say("nor here");
   EXPECT_TRUE(calls.empty());
 }
 

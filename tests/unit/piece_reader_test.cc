@@ -32,13 +32,13 @@ std::vector<std::string> ModelPieces(const std::string& file, size_t capacity) {
 
 std::vector<std::string> ReadPieces(const std::string& file, size_t capacity) {
   WriteFile("pieces.txt", file);
-  PieceReader* reader = new PieceReader;
+  data::PieceReader* reader = new data::PieceReader;
   std::vector<std::string> pieces;
-  if (OpenPieces(reader, "pieces.txt")) {
+  if (data::OpenPieces(reader, "pieces.txt")) {
     std::vector<char> piece(capacity);
-    for (long length; (length = NextPiece(reader, piece.data(), capacity)) >= 0;)
+    for (long length; (length = data::NextPiece(reader, piece.data(), capacity)) >= 0;)
       pieces.push_back(std::string(piece.data(), size_t(length)));
-    ClosePieces(reader);
+    data::ClosePieces(reader);
   }
   delete reader;
   return pieces;
@@ -52,7 +52,7 @@ struct PieceCase {
 
 TEST(PieceReaderTest, CutsEveryFileAsTheRuleSays) {
   ScratchDirectory directory;
-  const std::string x(kPieceReaderBufferSize - 3, 'x');
+  const std::string x(data::kPieceReaderBufferSize - 3, 'x');
   const PieceCase cases[] = {
       {"lines that fit", "ab\ncd\r\nef", 8},
       {"capacity - 2 characters and LF fit", "abcdef\nz", 8},
@@ -84,12 +84,12 @@ TEST(PieceReaderTest, TellsHowMuchOfEachPieceComesBeforeANul) {
   for (int line = 0; line < kFillerLines; ++line) file += std::string(500, 'x') + "\n";
   file += std::string("z\0yy\r\nend", 9);
   WriteFile("pieces.txt", file);
-  PieceReader* reader = new PieceReader;
-  ASSERT_TRUE(OpenPieces(reader, "pieces.txt"));
+  data::PieceReader* reader = new data::PieceReader;
+  ASSERT_TRUE(data::OpenPieces(reader, "pieces.txt"));
   std::vector<std::pair<size_t, size_t>> lengths;  // length, then the text's length
-  for (PieceView piece; NextPieceView(reader, 512, &piece);)
+  for (data::PieceView piece; data::NextPieceView(reader, 512, &piece);)
     lengths.push_back({piece.length, piece.textLength});
-  ClosePieces(reader);
+  data::ClosePieces(reader);
   delete reader;
   std::vector<std::pair<size_t, size_t>> expected = {{5, 2}, {2, 2}, {2, 0}, {5, 5}};
   expected.insert(expected.end(), kFillerLines, {500, 500});
@@ -104,41 +104,41 @@ TEST(PieceReaderTest, SkipsAUtf8ByteOrderMarkAtTheStartOnly) {
   struct MarkCase {
     const char* what;
     std::string file;
-    ByteOrderMark mark;
+    data::ByteOrderMark mark;
     std::vector<std::string> pieces;
   };
   const std::string bom = "\xEF\xBB\xBF";
   const MarkCase cases[] = {
       {"a mark before the first line",
        bom + "Ann 1 40\r\nBob 1 3\r\n",
-       ByteOrderMark::kUtf8,
+       data::ByteOrderMark::kUtf8,
        {"Ann 1 40\n", "Bob 1 3\n"}},
-      {"a mark and nothing else", bom, ByteOrderMark::kUtf8, {}},
+      {"a mark and nothing else", bom, data::ByteOrderMark::kUtf8, {}},
       {"a mark in the middle stays",
        "a\n" + bom + "b\n",
-       ByteOrderMark::kNone,
+       data::ByteOrderMark::kNone,
        {"a\n", bom + "b\n"}},
-      {"two bytes of a mark are text", "\xEF\xBB", ByteOrderMark::kNone, {"\xEF\xBB"}},
+      {"two bytes of a mark are text", "\xEF\xBB", data::ByteOrderMark::kNone, {"\xEF\xBB"}},
       {"UTF-16 is named, not skipped",
        std::string("\xFF\xFEq\0", 4),
-       ByteOrderMark::kUtf16LittleEndian,
+       data::ByteOrderMark::kUtf16LittleEndian,
        {std::string("\xFF\xFEq\0", 4)}},
       {"UTF-16 big-endian",
        std::string("\xFE\xFF\0q", 4),
-       ByteOrderMark::kUtf16BigEndian,
+       data::ByteOrderMark::kUtf16BigEndian,
        {std::string("\xFE\xFF\0q", 4)}},
   };
   for (const MarkCase& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile("pieces.txt", c.file);
-    PieceReader* reader = new PieceReader;
-    ASSERT_TRUE(OpenPieces(reader, "pieces.txt"));
+    data::PieceReader* reader = new data::PieceReader;
+    ASSERT_TRUE(data::OpenPieces(reader, "pieces.txt"));
     EXPECT_EQ(reader->mark, c.mark);
     std::vector<std::string> pieces;
     char piece[512];
-    for (long length; (length = NextPiece(reader, piece, sizeof piece)) >= 0;)
+    for (long length; (length = data::NextPiece(reader, piece, sizeof piece)) >= 0;)
       pieces.push_back(std::string(piece, size_t(length)));
-    ClosePieces(reader);
+    data::ClosePieces(reader);
     delete reader;
     EXPECT_EQ(pieces, c.pieces);
   }

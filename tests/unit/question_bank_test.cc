@@ -18,7 +18,7 @@ class QuestionBankTest : public DataTest {
   // The bank's questions and answers, question number 1 first.
   static std::vector<std::pair<std::string, std::string>> Bank() {
     std::vector<std::pair<std::string, std::string>> bank;
-    ForEach(questionBank.list, [&](QuestionRecord* r) {
+    ForEach(data::questionBank.list, [&](data::QuestionRecord* r) {
       bank.push_back({r->question, r->answer});
     });
     return bank;
@@ -27,14 +27,14 @@ class QuestionBankTest : public DataTest {
 
 // The first two results of NextRandom are `first` and `second`.
 void ScriptGenerator(uint32_t first, uint32_t second) {
-  randomGenerator = RandomGenerator();
-  randomGenerator.r521Buffer[0] = first;
-  randomGenerator.r521Buffer[1] = second;
+  data::randomGenerator = data::RandomGenerator();
+  data::randomGenerator.r521Buffer[0] = first;
+  data::randomGenerator.r521Buffer[1] = second;
 }
 
 // The number of the record drawn, when question i of `count` says "i".
 uint32_t DrawnNumber(uint32_t count) {
-  const QuestionRecord* drawn = PickQuestion();
+  const data::QuestionRecord* drawn = data::PickQuestion();
   return drawn ? count - uint32_t(std::stoul(drawn->question)) + 1 : 0;
 }
 
@@ -56,42 +56,42 @@ TEST_F(QuestionBankTest, EachLineIsJudgedByItsParts) {
       {"*" + Q(20), false},
   };
   for (const Case& c : cases) {
-    CreateQuestionBank();
-    WriteFile(kQuestionFile, "What is before?*x\n" + c.line + "\nWhat is after?*y\n");
-    LoadQuestions();
-    EXPECT_EQ(Count(questionBank.list), c.accepted ? 3 : 2) << c.line;
+    data::CreateQuestionBank();
+    WriteFile(data::kQuestionFile, "What is before?*x\n" + c.line + "\nWhat is after?*y\n");
+    data::LoadQuestions();
+    EXPECT_EQ(data::Count(data::questionBank.list), c.accepted ? 3 : 2) << c.line;
   }
 }
 
 TEST_F(QuestionBankTest, SplitsAtTheFirstStarAndTrimsNothing) {
-  WriteFile(kQuestionFile, "What comes first? *A*B\r\nWith CR LF ends?* answer \r\n");
-  LoadQuestions();
+  WriteFile(data::kQuestionFile, "What comes first? *A*B\r\nWith CR LF ends?* answer \r\n");
+  data::LoadQuestions();
   EXPECT_THAT(Bank(),
               ElementsAre(Pair("With CR LF ends?", " answer "), Pair("What comes first? ", "A*B")));
 }
 
 TEST_F(QuestionBankTest, LinesLoadInReverseOrder) {
-  WriteFile(kQuestionFile, "First question?*1\nSecond question?*2\nThird question?*3\n");
-  LoadQuestions();
+  WriteFile(data::kQuestionFile, "First question?*1\nSecond question?*2\nThird question?*3\n");
+  data::LoadQuestions();
   EXPECT_THAT(Bank(), ElementsAre(Pair("Third question?", "3"), Pair("Second question?", "2"),
                                   Pair("First question?", "1")));
   ScriptGenerator(1, 0);  // number 2
-  EXPECT_STREQ(PickQuestion()->question, "Second question?");
+  EXPECT_STREQ(data::PickQuestion()->question, "Second question?");
 }
 
 TEST_F(QuestionBankTest, ALongLineIsCutIntoPiecesJudgedOnTheirOwn) {
   // 511 characters make the first piece; the rest is a piece of its own.
   const std::string tail = "The tail is a question?*yes";
-  WriteFile(kQuestionFile, std::string(511, 'x') + tail + "\n");
-  LoadQuestions();
+  WriteFile(data::kQuestionFile, std::string(511, 'x') + tail + "\n");
+  data::LoadQuestions();
   EXPECT_THAT(Bank(), ElementsAre(Pair("The tail is a question?", "yes")));
 }
 
 TEST_F(QuestionBankTest, AMissingFileIsCreatedEmpty) {
-  LoadQuestions();
-  EXPECT_EQ(Count(questionBank.list), 0);
-  EXPECT_EQ(ReadFile(kQuestionFile), "");
-  EXPECT_EQ(PickQuestion(), nullptr);  // an empty bank has nothing to draw
+  data::LoadQuestions();
+  EXPECT_EQ(data::Count(data::questionBank.list), 0);
+  EXPECT_EQ(ReadFile(data::kQuestionFile), "");
+  EXPECT_EQ(data::PickQuestion(), nullptr);  // an empty bank has nothing to draw
 }
 
 TEST_F(QuestionBankTest, DrawsTheBlockFirstThenThePositionInIt) {
@@ -107,8 +107,8 @@ TEST_F(QuestionBankTest, DrawsTheBlockFirstThenThePositionInIt) {
   uint32_t loaded = 0;
   for (const Case& c : cases) {
     if (loaded != c.count) {
-      CreateQuestionBank();
-      for (uint32_t i = 1; i <= c.count; ++i) AddQuestion(std::to_string(i).c_str(), "a");
+      data::CreateQuestionBank();
+      for (uint32_t i = 1; i <= c.count; ++i) data::AddQuestion(std::to_string(i).c_str(), "a");
       loaded = c.count;
     }
     ScriptGenerator(c.first, c.second);
@@ -118,11 +118,11 @@ TEST_F(QuestionBankTest, DrawsTheBlockFirstThenThePositionInIt) {
 }
 
 TEST_F(QuestionBankTest, OneQuestionIsAlwaysNumberOne) {
-  WriteFile(kQuestionFile, "The only question?*it\n");
-  LoadQuestions();
+  WriteFile(data::kQuestionFile, "The only question?*it\n");
+  data::LoadQuestions();
   fakelibc::ResetRand(9);
-  SeedGenerator();
-  for (int draw = 0; draw < 50; ++draw) EXPECT_STREQ(PickQuestion()->answer, "it");
+  data::SeedGenerator();
+  for (int draw = 0; draw < 50; ++draw) EXPECT_STREQ(data::PickQuestion()->answer, "it");
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace {
 
 TEST(RandomGeneratorTest, SeededStateHasItsFixedWords) {
   fakelibc::ResetRand(7);
-  SeedGenerator();
-  const RandomGenerator& g = randomGenerator;
+  data::SeedGenerator();
+  const data::RandomGenerator& g = data::randomGenerator;
   EXPECT_EQ(fakelibc::RandCalls(), 767);
   EXPECT_EQ(g.r250Buffer[0], 0u);
   EXPECT_EQ(g.r521Buffer[0], 0xFFFFFFFEu);
@@ -34,8 +34,8 @@ TEST(RandomGeneratorTest, DrawsAreTakenInTheirOrder) {
   std::vector<int> draws(767);
   for (int i = 0; i < 767; ++i) draws[i] = i;
   fakelibc::ScriptRand(draws);
-  SeedGenerator();
-  const RandomGenerator& g = randomGenerator;
+  data::SeedGenerator();
+  const data::RandomGenerator& g = data::randomGenerator;
   EXPECT_EQ(g.r521Buffer[520], 0u);    // first draw
   EXPECT_EQ(g.r521Buffer[250], 270u);  // 271st
   EXPECT_EQ(g.r250Buffer[248], 271u);  // then pairs from word 248 down
@@ -47,30 +47,30 @@ TEST(RandomGeneratorTest, DrawsAreTakenInTheirOrder) {
 
 TEST(RandomGeneratorTest, FirstValueUnderAZeroRandIsTheSeedWordOfR521) {
   fakelibc::ScriptRand(std::vector<int>(767, 0));
-  SeedGenerator();
-  EXPECT_EQ(NextRandom(), 0xFFFFFFFEu);
+  data::SeedGenerator();
+  EXPECT_EQ(data::NextRandom(), 0xFFFFFFFEu);
 }
 
 TEST(RandomGeneratorTest, WideRandValuesAreCutTo15Bits) {
   fakelibc::ScriptRand(std::vector<int>(767, 0x7FFFFFFF));
-  SeedGenerator();
-  EXPECT_EQ(randomGenerator.r250Buffer[100], 0x7FFFu);
-  EXPECT_EQ(randomGenerator.r521Buffer[400], 0x7FFFu);
+  data::SeedGenerator();
+  EXPECT_EQ(data::randomGenerator.r250Buffer[100], 0x7FFFu);
+  EXPECT_EQ(data::randomGenerator.r521Buffer[400], 0x7FFFu);
 }
 
 TEST(RandomGeneratorTest, IndicesWrapAndR250StaysWithin15Bits) {
   fakelibc::ResetRand(3);
-  SeedGenerator();
+  data::SeedGenerator();
   for (int call = 1; call <= 250 * 521; ++call) {
-    NextRandom();
+    data::NextRandom();
     if (call % 250 == 0) {
-      ASSERT_EQ(randomGenerator.r250Index, 0u) << call;
+      ASSERT_EQ(data::randomGenerator.r250Index, 0u) << call;
     }
     if (call % 521 == 0) {
-      ASSERT_EQ(randomGenerator.r521Index, 0u) << call;
+      ASSERT_EQ(data::randomGenerator.r521Index, 0u) << call;
     }
   }
-  for (uint32_t word : randomGenerator.r250Buffer) EXPECT_LE(word, 32767u);
+  for (uint32_t word : data::randomGenerator.r250Buffer) EXPECT_LE(word, 32767u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 std::vector<int32_t> RanksOneByOne(const std::vector<uint32_t>& scores) {
   std::vector<int32_t> ranks;
-  for (uint32_t score : scores) ranks.push_back(RankOf(score, scores));
+  for (uint32_t score : scores) ranks.push_back(data::RankOf(score, scores));
   return ranks;
 }
 
@@ -34,16 +34,16 @@ TEST(ScoreRanksTest, AgreesWithRankOfEveryScore) {
       large,
       wide,
   };
-  ScoreRanking ranking = {};  // used again from set to set, as after every answer
+  data::ScoreRanking ranking = {};  // used again from set to set, as after every answer
   for (const std::vector<uint32_t>& scores : sets) {
     SCOPED_TRACE(scores.size());
-    ASSERT_TRUE(PrepareRanking(&ranking, scores.size()));
+    ASSERT_TRUE(data::PrepareRanking(&ranking, scores.size()));
     std::copy(scores.begin(), scores.end(), ranking.scores);
-    RankAll(&ranking);
+    data::RankAll(&ranking);
     EXPECT_EQ(std::vector<int32_t>(ranking.ranks, ranking.ranks + scores.size()),
               RanksOneByOne(scores));
   }
-  ReleaseRanking(&ranking);
+  data::ReleaseRanking(&ranking);
 }
 
 }  // namespace

@@ -6,24 +6,24 @@
 namespace {
 
 TEST(TextTest, CaseIsFoldedForAsciiLettersOnly) {
-  EXPECT_TRUE(EqualsIgnoreCase("Trivia", "tRIVIA"));
-  EXPECT_FALSE(EqualsIgnoreCase("Trivia", "Trivi"));
-  EXPECT_FALSE(EqualsIgnoreCase("\xC9", "\xE9"));  // É and é are not letters here
-  EXPECT_TRUE(StartsWithIgnoreCase("SCORE Ann", "score "));
-  EXPECT_FALSE(StartsWithIgnoreCase("sco", "score"));
+  EXPECT_TRUE(data::EqualsIgnoreCase("Trivia", "tRIVIA"));
+  EXPECT_FALSE(data::EqualsIgnoreCase("Trivia", "Trivi"));
+  EXPECT_FALSE(data::EqualsIgnoreCase("\xC9", "\xE9"));  // É and é are not letters here
+  EXPECT_TRUE(data::StartsWithIgnoreCase("SCORE Ann", "score "));
+  EXPECT_FALSE(data::StartsWithIgnoreCase("sco", "score"));
 }
 
 TEST(TextTest, WritesStayWithinTheirBuffers) {
   char buffer[8];
-  CopyText(buffer, sizeof buffer, "abcdefghij");
+  data::CopyText(buffer, sizeof buffer, "abcdefghij");
   EXPECT_STREQ(buffer, "abcdefg");
-  EXPECT_FALSE(AppendWhole(buffer, sizeof buffer, "x"));
+  EXPECT_FALSE(data::AppendWhole(buffer, sizeof buffer, "x"));
   EXPECT_STREQ(buffer, "abcdefg");
   char line[10] = "ab";
-  EXPECT_TRUE(AppendWhole(line, sizeof line, "cdef"));
-  EXPECT_FALSE(AppendWhole(line, sizeof line, "ghij"));  // would need 11 bytes
+  EXPECT_TRUE(data::AppendWhole(line, sizeof line, "cdef"));
+  EXPECT_FALSE(data::AppendWhole(line, sizeof line, "ghij"));  // would need 11 bytes
   EXPECT_STREQ(line, "abcdef");
-  AppendFormat(line, sizeof line, "%d", 12345);
+  data::AppendFormat(line, sizeof line, "%d", 12345);
   EXPECT_STREQ(line, "abcdef123");
 }
 
@@ -52,7 +52,8 @@ TEST(TextTest, EchoComparisonFoldsBlanksLikeTheServer) {
        "b",
        "a b", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(EqualsFoldingBlanks(c.sent, c.echoed), c.equal) << c.sent;
+  for (const Case& c : cases)
+    EXPECT_EQ(data::EqualsFoldingBlanks(c.sent, c.echoed), c.equal) << c.sent;
 }
 
 }  // namespace

@@ -134,11 +134,11 @@ bool CheckConsoleSince(size_t from, const ConsoleLines& expected) {
 
 // A second start in the folder finds it held, by this very process while
 // the plug-in is loaded, or takes it once the plug-in is gone.
-bool CheckFolderLock(FolderLockResult expected) {
-  FolderLock lock;
-  const FolderLockResult result = LockFolder("", &lock);
+bool CheckFolderLock(data::FolderLockResult expected) {
+  data::FolderLock lock;
+  const data::FolderLockResult result = data::LockFolder("", &lock);
   const uint32_t holder = lock.holderProcess;
-  ReleaseFolder(&lock);
+  data::ReleaseFolder(&lock);
   return Check(result == expected, "a second lock of the folder gave %d, expected %d", int(result),
                int(expected)) &&
          Check(holder == GetCurrentProcessId(), "the folder's holder is process %lu, not this one",
@@ -159,7 +159,7 @@ bool CheckStartUp(const winhost::ChatLine*) {
                "%s was not created empty in the working directory", kConfigFile) &&
          Check(FileAttributes(kUsersFile, &users) && users.nFileSizeLow == 0,
                "%s was not created empty in the working directory", kUsersFile) &&
-         CheckFolderLock(FolderLockResult::kHeldElsewhere);
+         CheckFolderLock(data::FolderLockResult::kHeldElsewhere);
 }
 
 bool TriviaOn(const winhost::ChatLine*) {
@@ -281,9 +281,9 @@ bool FreeThePlugin(const winhost::ChatLine*) {
 bool CheckQuiet(const winhost::ChatLine*) {
   return Unchanged(beforeUnload, TakeSnapshot()) &&
          Check(!winhost::KillQuizTimer(), "the library's detach left the quiz timer armed") &&
-         CheckFolderLock(FolderLockResult::kLocked) &&
-         CheckFolder(
-             {OwnFileName(), kLibrary, kQuestionsFile, kUsersFile, kConfigFile, kFolderLockFile});
+         CheckFolderLock(data::FolderLockResult::kLocked) &&
+         CheckFolder({OwnFileName(), kLibrary, kQuestionsFile, kUsersFile, kConfigFile,
+                      data::kFolderLockFile});
 }
 
 // A step runs `afterMs` after the previous one, when the plug-in has said

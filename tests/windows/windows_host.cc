@@ -26,7 +26,7 @@ struct Host {
   int64_t start = CounterNow();  // the performance counter when the host started
   HWND window = nullptr;
   HMODULE library = nullptr;
-  HostWord record[kHostRecordSlots] = {};
+  host::HostWord record[host::kHostRecordSlots] = {};
   uint32_t colour = 0;
   std::string echoAccount;
   Recording recording;
@@ -89,37 +89,39 @@ HWND QL_CALL GetHostWindow(uint32_t) {
 }
 
 // The host operations, held to the contract's signatures.
-constexpr SendPacketFn kSendPacket = &SendPacket;
-constexpr SendChatFn kSendChat = &SendChat;
-constexpr ConsoleBeginFn kConsoleBegin = &ConsoleBegin;
-constexpr ConsoleColourFn kConsoleColour = &ConsoleColour;
-constexpr ConsoleWriteFn kConsoleWrite = &ConsoleWrite;
-constexpr HostPeriodicFn kHostPeriodic = &HostPeriodic;
-constexpr GetHostWindowFn kGetHostWindow = &GetHostWindow;
+constexpr host::SendPacketFn kSendPacket = &SendPacket;
+constexpr host::SendChatFn kSendChat = &SendChat;
+constexpr host::ConsoleBeginFn kConsoleBegin = &ConsoleBegin;
+constexpr host::ConsoleColourFn kConsoleColour = &ConsoleColour;
+constexpr host::ConsoleWriteFn kConsoleWrite = &ConsoleWrite;
+constexpr host::HostPeriodicFn kHostPeriodic = &HostPeriodic;
+constexpr host::GetHostWindowFn kGetHostWindow = &GetHostWindow;
 
 template <typename Fn>
-HostWord Word(Fn fn) {
-  return reinterpret_cast<HostWord>(fn);
+host::HostWord Word(Fn fn) {
+  return reinterpret_cast<host::HostWord>(fn);
 }
 
 void BuildRecord() {
   // Every slot the host does not fill holds a recognisable value.
-  for (uint32_t slot = 0; slot < kHostRecordSlots; ++slot) host.record[slot] = 0xA0000000u + slot;
-  host.record[SlotOf(kSizeOffset)] = kLevel3RecordSize;
-  host.record[SlotOf(kSendPacketOffset)] = Word(kSendPacket);
-  host.record[SlotOf(kSendChatOffset)] = Word(kSendChat);
-  host.record[SlotOf(kConsoleColourOffset)] = Word(kConsoleColour);
-  host.record[SlotOf(kConsoleBeginOffset)] = Word(kConsoleBegin);
-  host.record[SlotOf(kConsoleWriteOffset)] = Word(kConsoleWrite);
-  host.record[SlotOf(kHostPeriodicOffset)] = Word(kHostPeriodic);
-  host.record[SlotOf(kGetHostWindowOffset)] = Word(kGetHostWindow);
+  for (uint32_t slot = 0; slot < host::kHostRecordSlots; ++slot)
+    host.record[slot] = 0xA0000000u + slot;
+  host.record[host::SlotOf(host::kSizeOffset)] = host::kLevel3RecordSize;
+  host.record[host::SlotOf(host::kSendPacketOffset)] = Word(kSendPacket);
+  host.record[host::SlotOf(host::kSendChatOffset)] = Word(kSendChat);
+  host.record[host::SlotOf(host::kConsoleColourOffset)] = Word(kConsoleColour);
+  host.record[host::SlotOf(host::kConsoleBeginOffset)] = Word(kConsoleBegin);
+  host.record[host::SlotOf(host::kConsoleWriteOffset)] = Word(kConsoleWrite);
+  host.record[host::SlotOf(host::kHostPeriodicOffset)] = Word(kHostPeriodic);
+  host.record[host::SlotOf(host::kGetHostWindowOffset)] = Word(kGetHostWindow);
 }
 
 uint32_t Arg(const void* pointer) { return uint32_t(reinterpret_cast<uintptr_t>(pointer)); }
 
 // Every call into the plug-in goes through here, so a callee that is not
 // __stdcall is caught at its first call.
-int32_t CallPlugin(const char* name, HostWord function, const uint32_t* args, uint32_t count) {
+int32_t CallPlugin(const char* name, host::HostWord function, const uint32_t* args,
+                   uint32_t count) {
   if (!host.library) {
     Fault(std::string(name) + " called after the library was unloaded");
     return 0;
@@ -202,18 +204,20 @@ bool Unload() {
 
 int32_t Packet(uint32_t id, const std::string& body) {
   const uint32_t args[] = {0, id, Arg(body.data()), uint32_t(body.size()),
-                           uint32_t(host.record[SlotOf(kPacketContextOffset)])};
-  return CallPlugin("PacketHook", host.record[SlotOf(kPacketHookOffset)], args, 5);
+                           uint32_t(host.record[host::SlotOf(host::kPacketContextOffset)])};
+  return CallPlugin("PacketHook", host.record[host::SlotOf(host::kPacketHookOffset)], args, 5);
 }
 
 int32_t State(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  const uint32_t args[] = {a, b, c, d, uint32_t(host.record[SlotOf(kStateContextOffset)])};
-  return CallPlugin("StateHook", host.record[SlotOf(kStateHookOffset)], args, 5);
+  const uint32_t args[] = {a, b, c, d,
+                           uint32_t(host.record[host::SlotOf(host::kStateContextOffset)])};
+  return CallPlugin("StateHook", host.record[host::SlotOf(host::kStateHookOffset)], args, 5);
 }
 
 int32_t Command(const char* text) {
-  const uint32_t args[] = {Arg(text), 0, 0, uint32_t(host.record[SlotOf(kCommandContextOffset)])};
-  return CallPlugin("CommandHook", host.record[SlotOf(kCommandHookOffset)], args, 4);
+  const uint32_t args[] = {Arg(text), 0, 0,
+                           uint32_t(host.record[host::SlotOf(host::kCommandContextOffset)])};
+  return CallPlugin("CommandHook", host.record[host::SlotOf(host::kCommandHookOffset)], args, 4);
 }
 
 void SetEcho(const std::string& account) { host.echoAccount = account; }

@@ -40,9 +40,9 @@ std::string NotRegular(fs::file_type type) {
   }
 }
 
-const char* MarkName(ByteOrderMark mark) {
-  return mark == ByteOrderMark::kUtf16LittleEndian ? "UTF-16 (little-endian)"
-                                                   : "UTF-16 (big-endian)";
+const char* MarkName(data::ByteOrderMark mark) {
+  return mark == data::ByteOrderMark::kUtf16LittleEndian ? "UTF-16 (little-endian)"
+                                                         : "UTF-16 (big-endian)";
 }
 
 FILE* OpenExclusive(const std::string& path) {
@@ -92,7 +92,7 @@ bool CopyBeside(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-bool OpenInput(PieceReader* reader, const std::string& path, std::ostream& err) {
+bool OpenInput(data::PieceReader* reader, const std::string& path, std::ostream& err) {
   reader->file = nullptr;
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
@@ -113,29 +113,30 @@ bool OpenInput(PieceReader* reader, const std::string& path, std::ostream& err) 
     return false;
   }
   errno = 0;
-  if (!OpenPieces(reader, path.c_str())) {
+  if (!data::OpenPieces(reader, path.c_str())) {
     err << "quizlark-admin: cannot open " << Shown(path) << ": " << strerror(errno) << "\n";
     return false;
   }
-  if (reader->mark == ByteOrderMark::kNone || reader->mark == ByteOrderMark::kUtf8) return true;
-  ClosePieces(reader);
+  if (reader->mark == data::ByteOrderMark::kNone || reader->mark == data::ByteOrderMark::kUtf8)
+    return true;
+  data::ClosePieces(reader);
   err << "quizlark-admin: cannot read " << Shown(path) << ": it is " << MarkName(reader->mark)
       << ", which the plug-in reads as bytes, not as text: save it as UTF-8\n";
   return false;
 }
 
-bool CloseInput(PieceReader* reader, const std::string& path, std::ostream& err) {
+bool CloseInput(data::PieceReader* reader, const std::string& path, std::ostream& err) {
   const bool failed = reader->file && ferror(reader->file);
   const int error = errno;
-  ClosePieces(reader);
+  data::ClosePieces(reader);
   if (!failed) return true;
   err << "quizlark-admin: cannot read " << Shown(path) << ": "
       << (error ? strerror(error) : "read error") << "\n";
   return false;
 }
 
-std::string ByteOrderNote(const PieceReader& reader) {
-  if (reader.mark != ByteOrderMark::kUtf8) return "";
+std::string ByteOrderNote(const data::PieceReader& reader) {
+  if (reader.mark != data::ByteOrderMark::kUtf8) return "";
   return "line 1: note: the file begins with a UTF-8 byte-order mark, as Windows Notepad saves "
          "\"UTF-8\"; the plug-in skips it\n";
 }

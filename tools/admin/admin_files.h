@@ -25,14 +25,14 @@ constexpr uintmax_t kInputMax = uintmax_t(64) << 20;
 
 // Opens `path` for piecewise reading: a regular file of at most kInputMax
 // bytes, not UTF-16; says why not on `err`.
-bool OpenInput(PieceReader* reader, const std::string& path, std::ostream& err);
+bool OpenInput(data::PieceReader* reader, const std::string& path, std::ostream& err);
 
 // Closes the reader; false, said on `err`, when a read failed on the way.
-bool CloseInput(PieceReader* reader, const std::string& path, std::ostream& err);
+bool CloseInput(data::PieceReader* reader, const std::string& path, std::ostream& err);
 
 // The note a check gives on a file that began with a UTF-8 byte-order mark
 // ("line 1: note: ..."); "" when it did not.
-std::string ByteOrderNote(const PieceReader& reader);
+std::string ByteOrderNote(const data::PieceReader& reader);
 
 // Whether `path` may be written: missing, or a regular file (a link to one
 // included); says why not on `err`.

@@ -63,7 +63,7 @@ void ConfigJudge::Finding(const std::string& where, const std::string& text) {
   ++findings_;
 }
 
-void ConfigJudge::Piece(const PieceView& piece) {
+void ConfigJudge::Piece(const data::PieceView& piece) {
   const std::string where = PieceName(number_, piece_, piece_ > 0);
   if (piece_ > 0)
     Finding(where, "line longer than " + std::to_string(kConfigPieceSize - 1) +
@@ -99,9 +99,9 @@ void ConfigJudge::Line(const std::string& line, const std::string& where) {
   const size_t first = line.find_first_not_of(" \t");
   // Blank lines and comments match no key, as they are meant to.
   if (first == std::string::npos || line[first] == '#') return;
-  if (StartsWithIgnoreCase(line.c_str(), kName)) return Name(line, where);
-  if (StartsWithIgnoreCase(line.c_str(), kTrigger)) return Trigger(line, where);
-  if (StartsWithIgnoreCase(line.c_str(), kRelated)) {
+  if (data::StartsWithIgnoreCase(line.c_str(), kName)) return Name(line, where);
+  if (data::StartsWithIgnoreCase(line.c_str(), kTrigger)) return Trigger(line, where);
+  if (data::StartsWithIgnoreCase(line.c_str(), kRelated)) {
     out_ << where << ": related= is accepted and has no effect\n";
     return;
   }
@@ -112,13 +112,14 @@ void ConfigJudge::Line(const std::string& line, const std::string& where) {
   const std::string& whole = equals != std::string::npos ? line : trimmed;
   const std::string key = Trimmed(whole.substr(0, split));
   const std::string value = split == std::string::npos ? "" : Trimmed(whole.substr(split + 1));
-  if (EqualsIgnoreCase(key.c_str(), "name") || EqualsIgnoreCase(key.c_str(), "trigger")) {
-    const bool isName = EqualsIgnoreCase(key.c_str(), "name");
+  if (data::EqualsIgnoreCase(key.c_str(), "name") ||
+      data::EqualsIgnoreCase(key.c_str(), "trigger")) {
+    const bool isName = data::EqualsIgnoreCase(key.c_str(), "name");
     return Finding(where, Quoted(line) +
                               (isName ? " is read as no name" : " is read as no trigger") +
                               "; write " + Quoted((isName ? kName : kTrigger) + value));
   }
-  if (EqualsIgnoreCase(key.c_str(), "related")) {
+  if (data::EqualsIgnoreCase(key.c_str(), "related")) {
     out_ << where << ": " << Quoted(line) << " is ignored, as related= would be\n";
     return;
   }
@@ -136,7 +137,7 @@ void ConfigJudge::Name(const std::string& line, const std::string& where) {
   const std::string before = verdict_.config.configName;
   const long beforeLine = verdict_.nameLine;
   // The plug-in's own copy: at most kConfigNameMax characters.
-  CopyText(verdict_.config.configName, kConfigNameMax + 1, value.c_str());
+  data::CopyText(verdict_.config.configName, data::kConfigNameMax + 1, value.c_str());
   verdict_.nameLine = number_;
   const std::string kept = verdict_.config.configName;
   if (Trimmed(value) != value)
@@ -145,7 +146,7 @@ void ConfigJudge::Name(const std::string& line, const std::string& where) {
   if (value.size() > kept.size())
     return Finding(where, "the name has " + std::to_string(value.size()) +
                               " characters, and the plug-in keeps the first " +
-                              std::to_string(kConfigNameMax) + ": " + Quoted(kept));
+                              std::to_string(data::kConfigNameMax) + ": " + Quoted(kept));
   if (!kept.empty() && !IsAccountName(kept))
     return Finding(where, "the name " + Quoted(kept) +
                               " is one no account can have: an account name has 1 to " +
@@ -201,17 +202,18 @@ const ConfigVerdict& ConfigJudge::Finish() {
 }
 
 int CheckConfig(const std::string& path, std::ostream& out, std::ostream& err) {
-  auto reader = std::make_unique<PieceReader>();
+  auto reader = std::make_unique<data::PieceReader>();
   if (!OpenInput(reader.get(), path, err)) return kExitFile;
-  if (std::filesystem::path(path).filename() != kConfigFile)
-    out << "note: the plug-in reads its settings only from a file named " << kConfigFile
+  if (std::filesystem::path(path).filename() != data::kConfigFile)
+    out << "note: the plug-in reads its settings only from a file named " << data::kConfigFile
         << " in its folder\n";
   out << ByteOrderNote(*reader);
   ConfigJudge judge(out);
-  for (PieceView piece; NextPieceView(reader.get(), kConfigPieceSize, &piece);) judge.Piece(piece);
+  for (data::PieceView piece; data::NextPieceView(reader.get(), kConfigPieceSize, &piece);)
+    judge.Piece(piece);
   if (!CloseInput(reader.get(), path, err)) return kExitFile;
   const ConfigVerdict& verdict = judge.Finish();
-  const Config& config = verdict.config;
+  const data::Config& config = verdict.config;
   out << judge.findings() << (judge.findings() == 1 ? " finding\n" : " findings\n");
   out << "The plug-in uses "
       << (config.configName[0] ? "the name " + Quoted(config.configName) : "no name") << "; "

@@ -13,7 +13,7 @@
 
 // What the plug-in takes from the file, and from which lines (0: none).
 struct ConfigVerdict {
-  Config config;
+  data::Config config;
   long nameLine = 0, triggerLine = 0;
 };
 
@@ -22,7 +22,7 @@ struct ConfigVerdict {
 class ConfigJudge {
  public:
   explicit ConfigJudge(std::ostream& out) : out_(out) {}
-  void Piece(const PieceView& piece);
+  void Piece(const data::PieceView& piece);
   // The findings of the file as a whole, said; the verdict.
   const ConfigVerdict& Finish();
   int findings() const { return findings_; }

@@ -24,7 +24,7 @@ void ReportLine(long number, const std::vector<Piece>& pieces, CheckCounts* coun
                 std::ostream& out) {
   const bool cut = pieces.size() > 1;
   if (cut)
-    out << "line " << number << ": line longer than " << kQuestionPieceSize - 1
+    out << "line " << number << ": line longer than " << data::kQuestionPieceSize - 1
         << " characters: cut into " << pieces.size() << " pieces\n";
   for (size_t at = 0; at < pieces.size(); ++at) {
     const PieceFindings& piece = pieces[at].findings;
@@ -54,14 +54,14 @@ void ReportLine(long number, const std::vector<Piece>& pieces, CheckCounts* coun
 template <typename Report>
 int JudgeLines(const std::string& path, std::ostream* note, std::ostream& err, QuestionJudge* judge,
                Report report) {
-  auto reader = std::make_unique<PieceReader>();
+  auto reader = std::make_unique<data::PieceReader>();
   if (!OpenInput(reader.get(), path, err)) return kExitFile;
   if (note) *note << ByteOrderNote(*reader);
   std::vector<Piece> pieces;  // of the line being read
   long number = 1;
-  char piece[kQuestionPieceSize];
+  char piece[data::kQuestionPieceSize];
   long length;
-  while ((length = NextPiece(reader.get(), piece, sizeof piece)) >= 0) {
+  while ((length = data::NextPiece(reader.get(), piece, sizeof piece)) >= 0) {
     const bool lineEnds = length > 0 && piece[length - 1] == '\n';
     // The line feed of a line of exactly 511 characters comes as a piece of
     // its own; the loader skips it, and it holds no text to report.
@@ -140,12 +140,12 @@ int ListInParts(const std::string& path, std::ostream& out, std::ostream& err) {
 }
 
 bool CountLoadedQuestions(const std::string& path, int32_t* count, std::ostream& err) {
-  auto reader = std::make_unique<PieceReader>();
+  auto reader = std::make_unique<data::PieceReader>();
   if (!OpenInput(reader.get(), path, err)) return false;
-  char piece[kQuestionPieceSize];
-  QuestionParts parts;
+  char piece[data::kQuestionPieceSize];
+  data::QuestionParts parts;
   *count = 0;
-  while (NextPiece(reader.get(), piece, sizeof piece) >= 0)
-    *count += JudgeQuestionPiece(piece, &parts) == QuestionVerdict::kAccepted;
+  while (data::NextPiece(reader.get(), piece, sizeof piece) >= 0)
+    *count += data::JudgeQuestionPiece(piece, &parts) == data::QuestionVerdict::kAccepted;
   return CloseInput(reader.get(), path, err);
 }

@@ -27,10 +27,10 @@ const char* const kChatOnlyWords[] = {
 
 // The letters and digits a guess keeps, case folded.
 std::string Key(const std::string& text) {
-  char normalized[kNormalizedSize];
-  const size_t length = NormalizeAnswer(text.c_str(), normalized);
+  char normalized[game::kNormalizedSize];
+  const size_t length = game::NormalizeAnswer(text.c_str(), normalized);
   std::string key(normalized, length);
-  for (char& c : key) c = char(FoldLower(c));
+  for (char& c : key) c = char(data::FoldLower(c));
   return key;
 }
 
@@ -62,7 +62,7 @@ struct WordSpan {
 std::vector<WordSpan> Words(const std::string& text) {
   std::vector<WordSpan> words;
   auto isWordCharacter = [&](size_t at) {
-    return at < text.size() && IsAsciiLetterOrDigit(static_cast<unsigned char>(text[at]));
+    return at < text.size() && data::IsAsciiLetterOrDigit(static_cast<unsigned char>(text[at]));
   };
   for (size_t at = 0; at < text.size();) {
     if (!isWordCharacter(at)) {
@@ -92,7 +92,7 @@ const char* GiveAwayName(GiveAway kind) {
 
 std::vector<std::string> QuestionWordsThatWin(const std::string& question,
                                               const std::string& answer) {
-  const size_t most = Key(answer).size() + kMaxExtraCharacters;
+  const size_t most = Key(answer).size() + game::kMaxExtraCharacters;
   const std::vector<WordSpan> words = Words(question);
   // From each word, the shortest run that wins.
   std::vector<WordSpan> runs;
@@ -126,7 +126,7 @@ std::vector<std::string> ChatterThatWins(const std::string& answer) {
   std::vector<std::string> candidates;
   auto consider = [&](const char* word) {
     const std::string letters = Key(word);
-    if (letters.size() >= key.size() && letters.size() <= key.size() + kMaxExtraCharacters &&
+    if (letters.size() >= key.size() && letters.size() <= key.size() + game::kMaxExtraCharacters &&
         letters.size() <= kChatterMostLetters && !IsInflection(letters, key))
       candidates.push_back(word);
   };

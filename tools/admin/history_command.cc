@@ -13,7 +13,7 @@ namespace {
 
 using terminal::VisibleText;
 
-WallTime Now() { return FromUnixSeconds(int64_t(time(nullptr))); }
+data::WallTime Now() { return FromUnixSeconds(int64_t(time(nullptr))); }
 
 bool Exists(const std::string& path) {
   std::error_code error;
@@ -41,7 +41,8 @@ const FileScore* Find(const std::vector<FileScore>& scores, const std::string& n
 // What the players command itself did, as score events.
 std::vector<HistoryEvent> CommandEvents(const std::vector<FileScore>& before,
                                         const std::vector<FileScore>& after,
-                                        const std::vector<std::string>& command, WallTime now) {
+                                        const std::vector<std::string>& command,
+                                        data::WallTime now) {
   std::vector<HistoryEvent> events;
   auto add = [&](EventKind kind, const std::string& player) -> HistoryEvent& {
     events.emplace_back();
@@ -128,7 +129,7 @@ void NotePlayersChange(const std::string& usersFile, const std::vector<FileScore
   std::vector<FileScore> after;
   if (!ReadScoreState(path, &state, err)) return;
   ReadFileScores(usersFile, &after);
-  const WallTime now = Now();
+  const data::WallTime now = Now();
   std::vector<HistoryEvent> events = ScoreChanges(state, before, now, false);
   for (const HistoryEvent& event : CommandEvents(before, after, command, now))
     events.push_back(event);

@@ -37,8 +37,8 @@ bool SplitCsv(const std::string& record, std::vector<std::string>* fields) {
 }
 
 bool IsHeader(const std::vector<std::string>& fields) {
-  return fields.size() >= 2 && EqualsIgnoreCase(fields[0].c_str(), "question") &&
-         EqualsIgnoreCase(fields[1].c_str(), "answer");
+  return fields.size() >= 2 && data::EqualsIgnoreCase(fields[0].c_str(), "question") &&
+         data::EqualsIgnoreCase(fields[1].c_str(), "answer");
 }
 
 bool IsBlankLine(const std::string& line) {
@@ -132,13 +132,13 @@ bool ReadBlocks(const std::string& path, ImportSink& sink, std::ostream& err) {
     }
     if (text[0] == '#') continue;
     // A question with no blank line before it begins a block of its own.
-    const bool isQuestion = StartsWithIgnoreCase(text.c_str(), kQuestionKey);
+    const bool isQuestion = data::StartsWithIgnoreCase(text.c_str(), kQuestionKey);
     if (isQuestion && block.hasQuestion) FinishBlock(&block, sink);
     if (block.firstLine == 0) block.firstLine = lines.number();
     if (isQuestion) {
       block.hasQuestion = true;
       block.question = text.substr(sizeof kQuestionKey - 1);
-    } else if (StartsWithIgnoreCase(text.c_str(), kAnswerKey) && !block.hasAnswer) {
+    } else if (data::StartsWithIgnoreCase(text.c_str(), kAnswerKey) && !block.hasAnswer) {
       block.hasAnswer = true;
       block.answer = text.substr(sizeof kAnswerKey - 1);
     }

@@ -132,17 +132,17 @@ bool Write(const std::string& path, const std::string& text, std::ostream& out, 
 
 }  // namespace
 
-Board MakeBoard(const std::vector<PlayerLine>& players) {
+Board MakeBoard(const std::vector<data::PlayerLine>& players) {
   LoadPlayerList(players);
   Board board;
-  ForEach(playerDatabase.list, [&](UserRecord* player) {
+  ForEach(data::playerDatabase.list, [&](data::UserRecord* player) {
     board.rows.push_back(
         {player->name, player->rank, player->level, player->score, player->lastAnswerTime});
   });
   std::stable_sort(board.rows.begin(), board.rows.end(),
                    [](const BoardRow& a, const BoardRow& b) { return a.rank < b.rank; });
-  char topTen[kTopTenTextSize];
-  ComposeTopTen(topTen);
+  char topTen[game::kTopTenTextSize];
+  game::ComposeTopTen(topTen);
   board.topTen = topTen;
   return board;
 }
@@ -156,11 +156,12 @@ std::string BoardHtml(const Board& board, const std::string& periods) {
       "<table>\n<thead><tr><th>Rank</th><th>Player</th><th class=\"score\">Score</th>"
       "<th>Last correct answer</th></tr></thead>\n<tbody>\n";
   for (const BoardRow& row : board.rows) {
-    page += "<tr class=\"rank-" + std::to_string(row.rank) + "\"><td class=\"rank\">#" +
-            std::to_string(row.rank) + "</td><td class=\"name\">" + HtmlEscaped(row.name) +
-            (row.level >= kModeratorLevel ? "<span class=\"moderator\">moderator</span>" : "") +
-            "</td><td class=\"score\">" + std::to_string(int32_t(row.score)) +
-            "</td><td class=\"when\">" + UtcDateText(row.lastAnswerTime) + "</td></tr>\n";
+    page +=
+        "<tr class=\"rank-" + std::to_string(row.rank) + "\"><td class=\"rank\">#" +
+        std::to_string(row.rank) + "</td><td class=\"name\">" + HtmlEscaped(row.name) +
+        (row.level >= data::kModeratorLevel ? "<span class=\"moderator\">moderator</span>" : "") +
+        "</td><td class=\"score\">" + std::to_string(int32_t(row.score)) +
+        "</td><td class=\"when\">" + UtcDateText(row.lastAnswerTime) + "</td></tr>\n";
   }
   page += "</tbody>\n</table>\n<h2>Profile top ten</h2>\n<pre class=\"top-ten\">" +
           HtmlEscaped(board.topTen) + "</pre>\n";
@@ -222,7 +223,7 @@ int PublishLeaderboard(const std::string& users, const Options& options, std::os
         << " is not a leader board page or JSON document this tool wrote; nothing written\n";
     return kExitFindings;
   }
-  WallTime when = FromUnixSeconds(int64_t(time(nullptr)));
+  data::WallTime when = FromUnixSeconds(int64_t(time(nullptr)));
   if (!options.at.empty() && !ParseRfc3339(options.at, &when)) {
     err << "quizlark-admin: --at takes a time such as 2024-05-06T12:00:00Z, not '"
         << terminal::VisibleText(options.at) << "'\n";

@@ -16,7 +16,7 @@ struct BoardRow {
   std::string name;
   int32_t rank;
   uint32_t level, score;
-  WallTime lastAnswerTime;
+  data::WallTime lastAnswerTime;
 };
 
 struct Board {
@@ -24,7 +24,7 @@ struct Board {
   std::string topTen;          // the profile text, CR LF after each entry
 };
 
-Board MakeBoard(const std::vector<PlayerLine>& players);
+Board MakeBoard(const std::vector<data::PlayerLine>& players);
 
 // `periods`: the period tabs and chart, placed above the all-time table.
 std::string BoardHtml(const Board& board, const std::string& periods = "");

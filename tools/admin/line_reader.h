@@ -33,7 +33,7 @@ class LineReader {
   LineStatus NextPhysical(std::string* line);
 
   const bool backslashContinues_;
-  std::unique_ptr<PieceReader> pieces_ = std::make_unique<PieceReader>();
+  std::unique_ptr<data::PieceReader> pieces_ = std::make_unique<data::PieceReader>();
   std::string path_;
   long number_ = 0, first_ = 0;
 };

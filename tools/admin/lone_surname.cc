@@ -68,8 +68,8 @@ std::vector<std::string> LowerWords(const std::string& text) {
   std::vector<std::string> words(1);
   for (const char c : text) {
     const unsigned char letter = static_cast<unsigned char>(c);
-    if (IsAsciiLetterOrDigit(letter) || c == '\'' || c == '-')
-      words.back() += char(FoldLower(letter));
+    if (data::IsAsciiLetterOrDigit(letter) || c == '\'' || c == '-')
+      words.back() += char(data::FoldLower(letter));
     else if (!words.back().empty())
       words.emplace_back();
   }
@@ -83,7 +83,8 @@ std::vector<std::string> LowerWords(const std::string& text) {
 bool IsOneCapitalisedWord(const std::string& answer) {
   if (answer.empty() || answer[0] < 'A' || answer[0] > 'Z') return false;
   for (const char c : answer)
-    if (!IsAsciiLetterOrDigit(static_cast<unsigned char>(c)) && c != '-' && c != '\'') return false;
+    if (!data::IsAsciiLetterOrDigit(static_cast<unsigned char>(c)) && c != '-' && c != '\'')
+      return false;
   return true;
 }
 

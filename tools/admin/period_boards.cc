@@ -27,11 +27,11 @@ struct Tally {
   int64_t daily[kChartDays] = {};
 };
 
-time_t ToTimeT(WallTime time) { return time_t(UnixSeconds(time)); }
+time_t ToTimeT(data::WallTime time) { return time_t(UnixSeconds(time)); }
 
 // Local midnight `daysBack` days before the day of `when`, `dayOfMonth` 1
 // for the first of the month; mktime settles what a day of the zone is.
-WallTime LocalDayStart(WallTime when, int daysBack, bool monthStart) {
+data::WallTime LocalDayStart(data::WallTime when, int daysBack, bool monthStart) {
   const time_t seconds = ToTimeT(when);
   struct tm local = *localtime(&seconds);
   local.tm_hour = local.tm_min = local.tm_sec = 0;
@@ -41,7 +41,7 @@ WallTime LocalDayStart(WallTime when, int daysBack, bool monthStart) {
   return FromUnixSeconds(int64_t(mktime(&local)));
 }
 
-int DaysSinceMonday(WallTime when) {
+int DaysSinceMonday(data::WallTime when) {
   const time_t seconds = ToTimeT(when);
   return (localtime(&seconds)->tm_wday + 6) % 7;
 }
@@ -89,7 +89,8 @@ std::string ChartSvg(const Periods& periods) {
          "\" stroke=\"#999\"/>\n<text x=\"4\" y=\"" + Number(kTop + 10) + "\">" + Number(most) +
          "</text>\n<text x=\"4\" y=\"" + Number(kHeight - kBottom) + "\">0</text>\n";
   for (int day = 0; day < kChartDays; day += 7) {
-    const std::string date = IsoDateText(periods.dayStarts[size_t(day)] + kUnitsPerSecond * 43200);
+    const std::string date =
+        IsoDateText(periods.dayStarts[size_t(day)] + data::kUnitsPerSecond * 43200);
     svg += "<text x=\"" + Number(kLeft + int(step * day)) + "\" y=\"" + Number(kHeight - 8) +
            "\" text-anchor=\"middle\">" + date.substr(5, 5) + "</text>\n";
   }
@@ -161,12 +162,12 @@ bool UseTimeZone(const std::string& zone) {
   return true;
 }
 
-bool MakePeriods(const std::string& path, const Board& board, WallTime at, Periods* periods,
+bool MakePeriods(const std::string& path, const Board& board, data::WallTime at, Periods* periods,
                  std::ostream& err) {
   periods->at = at;
-  const WallTime starts[kPeriods] = {LocalDayStart(at, 0, false),
-                                     LocalDayStart(at, DaysSinceMonday(at), false),
-                                     LocalDayStart(at, 0, true)};
+  const data::WallTime starts[kPeriods] = {LocalDayStart(at, 0, false),
+                                           LocalDayStart(at, DaysSinceMonday(at), false),
+                                           LocalDayStart(at, 0, true)};
   periods->dayStarts.clear();
   for (int day = kChartDays - 1; day >= 0; --day)
     periods->dayStarts.push_back(LocalDayStart(at, day, false));

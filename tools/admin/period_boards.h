@@ -23,17 +23,17 @@ struct PeriodRow {
 };
 
 struct PeriodBoard {
-  const char* id;     // "today", "week", "month", "all"
-  const char* title;  // "Today", ...
-  WallTime from;      // 0 for all time
+  const char* id;       // "today", "week", "month", "all"
+  const char* title;    // "Today", ...
+  data::WallTime from;  // 0 for all time
   std::vector<PeriodRow> rows;
 };
 
 struct Periods {
   std::vector<PeriodBoard> boards;
-  WallTime at = 0;
+  data::WallTime at = 0;
   std::string zone;
-  std::vector<WallTime> dayStarts;  // kChartDays of them, oldest first
+  std::vector<data::WallTime> dayStarts;  // kChartDays of them, oldest first
   std::vector<std::string> chartNames;
   std::vector<std::vector<int64_t>> chartPoints;  // [player][day]
 };
@@ -44,7 +44,7 @@ bool UseTimeZone(const std::string& zone);
 
 // The boards as of `at`, from the history at `path` (warnings on `err`) and
 // the all-time `board`; false, said on `err`, when it cannot be read.
-bool MakePeriods(const std::string& path, const Board& board, WallTime at, Periods* periods,
+bool MakePeriods(const std::string& path, const Board& board, data::WallTime at, Periods* periods,
                  std::ostream& err);
 
 std::string PeriodsHtml(const Periods& periods);

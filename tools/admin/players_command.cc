@@ -28,13 +28,13 @@ struct Run {
   std::ostream &out, &err;
 };
 
-bool Matches(const PlayerLine& line, const std::string& name) {
-  return EqualsIgnoreCase(line.name, name.c_str());
+bool Matches(const data::PlayerLine& line, const std::string& name) {
+  return data::EqualsIgnoreCase(line.name, name.c_str());
 }
 
 size_t CountMatching(const UsersFile& file, const std::string& name) {
   return size_t(std::count_if(file.players.begin(), file.players.end(),
-                              [&](const PlayerLine& line) { return Matches(line, name); }));
+                              [&](const data::PlayerLine& line) { return Matches(line, name); }));
 }
 
 int NoSuchPlayer(const UsersFile& file, const std::string& name, std::ostream& err) {
@@ -112,7 +112,7 @@ int SetLevel(UsersFile& file, const Arguments& args, const Run& run) {
   const size_t count = CountMatching(file, name);
   if (count == 0) return NoSuchPlayer(file, name, run.err);
   if (!MayRewrite(file, run)) return kExitFindings;
-  for (PlayerLine& line : file.players)
+  for (data::PlayerLine& line : file.players)
     if (Matches(line, name)) line.level = level;
   return Save(file,
               "Set the level of " + Shown(name) + " to " + std::to_string(level) + " (" +
@@ -122,14 +122,14 @@ int SetLevel(UsersFile& file, const Arguments& args, const Run& run) {
 
 int Rename(UsersFile& file, const Arguments& args, const Run& run) {
   const std::string &from = args[0], &to = args[1];
-  if (!IsStorableName(to.c_str())) {
-    run.err << "quizlark-admin: '" << Shown(to) << "' cannot be a player name (1 to " << kNameMax
-            << " characters, no blanks or control characters)\n";
+  if (!data::IsStorableName(to.c_str())) {
+    run.err << "quizlark-admin: '" << Shown(to) << "' cannot be a player name (1 to "
+            << data::kNameMax << " characters, no blanks or control characters)\n";
     return kExitUsage;
   }
   const size_t count = CountMatching(file, from);
   if (count == 0) return NoSuchPlayer(file, from, run.err);
-  for (const PlayerLine& line : file.players) {
+  for (const data::PlayerLine& line : file.players) {
     if (Matches(line, to) && !Matches(line, from)) {
       run.err << "quizlark-admin: a player named '" << Shown(line.name)
               << "' already exists; rename that one first or remove it\n";
@@ -137,8 +137,8 @@ int Rename(UsersFile& file, const Arguments& args, const Run& run) {
     }
   }
   if (!MayRewrite(file, run)) return kExitFindings;
-  for (PlayerLine& line : file.players)
-    if (Matches(line, from)) CopyText(line.name, sizeof line.name, to.c_str());
+  for (data::PlayerLine& line : file.players)
+    if (Matches(line, from)) data::CopyText(line.name, sizeof line.name, to.c_str());
   return Save(file, "Renamed " + Shown(from) + " to " + Shown(to) + " (" + Records(count) + ")",
               run);
 }
@@ -157,10 +157,10 @@ int Merge(UsersFile& file, const Arguments& args, const Run& run) {
   if (!MayRewrite(file, run) ||
       !Confirmed("Merge " + Records(count) + " of " + Shown(name) + " in " + file.path + "?", run))
     return kExitFindings;
-  std::vector<PlayerLine> players;
+  std::vector<data::PlayerLine> players;
   size_t mergedAt = file.players.size();  // none yet
   uint64_t score = 0;
-  for (const PlayerLine& line : file.players) {
+  for (const data::PlayerLine& line : file.players) {
     if (!Matches(line, name)) {
       players.push_back(line);
       continue;
@@ -171,11 +171,11 @@ int Merge(UsersFile& file, const Arguments& args, const Run& run) {
       players.push_back(line);
       continue;
     }
-    PlayerLine& merged = players[mergedAt];
+    data::PlayerLine& merged = players[mergedAt];
     merged.level = std::max(merged.level, line.level);
     if (line.lastAnswerTime > merged.lastAnswerTime) {
       merged.lastAnswerTime = line.lastAnswerTime;
-      CopyText(merged.name, sizeof merged.name, line.name);
+      data::CopyText(merged.name, sizeof merged.name, line.name);
     }
   }
   players[mergedAt].score = uint32_t(std::min<uint64_t>(score, kScoreMax));
@@ -193,9 +193,10 @@ int Remove(UsersFile& file, const Arguments& args, const Run& run) {
       !Confirmed("Remove " + Records(count) + " of " + Shown(name) + " from " + file.path + "?",
                  run))
     return kExitFindings;
-  file.players.erase(std::remove_if(file.players.begin(), file.players.end(),
-                                    [&](const PlayerLine& line) { return Matches(line, name); }),
-                     file.players.end());
+  file.players.erase(
+      std::remove_if(file.players.begin(), file.players.end(),
+                     [&](const data::PlayerLine& line) { return Matches(line, name); }),
+      file.players.end());
   return Save(file, "Removed " + Shown(name) + " (" + Records(count) + ")", run);
 }
 
@@ -204,7 +205,7 @@ int ResetScores(UsersFile& file, const Arguments&, const Run& run) {
       !Confirmed("Reset the scores of " + Records(file.players.size()) + " in " + file.path + "?",
                  run))
     return kExitFindings;
-  for (PlayerLine& line : file.players) line.score = 0;
+  for (data::PlayerLine& line : file.players) line.score = 0;
   return Save(file, "Reset the scores of " + Records(file.players.size()), run);
 }
 
@@ -228,8 +229,8 @@ const Command kCommands[] = {
 // The users file's folder held as a bot holds it, for as long as a change
 // takes: no bot starts on it meanwhile.
 struct HeldFolder {
-  FolderLock lock;
-  ~HeldFolder() { ReleaseFolder(&lock); }
+  data::FolderLock lock;
+  ~HeldFolder() { data::ReleaseFolder(&lock); }
 };
 
 // A bot on the folder saves its own memory of the players after every
@@ -238,8 +239,8 @@ struct HeldFolder {
 bool TakeFolder(const std::string& path, const Options& options, HeldFolder* held,
                 std::ostream& err) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
-  switch (LockFolder(folder.c_str(), &held->lock)) {
-    case FolderLockResult::kHeldElsewhere:
+  switch (data::LockFolder(folder.c_str(), &held->lock)) {
+    case data::FolderLockResult::kHeldElsewhere:
       if (options.force) return true;
       err << "quizlark-admin: a bot";
       if (held->lock.holderProcess) err << " (process " << held->lock.holderProcess << ")";
@@ -247,12 +248,12 @@ bool TakeFolder(const std::string& path, const Options& options, HeldFolder* hel
           << ": its next save would undo this change; stop it first (--force changes it "
              "anyway)\n";
       return false;
-    case FolderLockResult::kNoLocking:
+    case data::FolderLockResult::kNoLocking:
       err << "quizlark-admin: note: the file system of " << (folder.empty() ? "." : folder)
           << " has no locks, so a bot running on it cannot be seen\n";
       return true;
-    case FolderLockResult::kLocked:
-    case FolderLockResult::kCannotOpen:  // a folder the tool cannot write: the save says so
+    case data::FolderLockResult::kLocked:
+    case data::FolderLockResult::kCannotOpen:  // a folder the tool cannot write: the save says so
       break;
   }
   return true;

@@ -17,25 +17,26 @@
 namespace {
 
 // How the plug-in asks a question: the emote "Q: " and the question.
-const std::string kAskPrefix = std::string(kEmotePrefix) + QL_ASK_TEXT;
+const std::string kAskPrefix = std::string(host::kEmotePrefix) + QL_ASK_TEXT;
 
-std::string SkipReason(QuestionVerdict verdict, const char* piece, const QuestionParts& parts) {
+std::string SkipReason(data::QuestionVerdict verdict, const char* piece,
+                       const data::QuestionParts& parts) {
   char reason[96];
   switch (verdict) {
-    case QuestionVerdict::kNoStar:
+    case data::QuestionVerdict::kNoStar:
       if (piece[0] == '\n') return "empty line";
       return piece[0] == '*' ? "nothing before the '*'" : "no '*'";
-    case QuestionVerdict::kQuestionLength:
+    case data::QuestionVerdict::kQuestionLength:
       snprintf(reason, sizeof reason, "question part has %d characters, needs %d to %d",
-               parts.questionLength, kQuestionMin, kQuestionMax);
+               parts.questionLength, data::kQuestionMin, data::kQuestionMax);
       return reason;
-    case QuestionVerdict::kAnswerEmpty:
+    case data::QuestionVerdict::kAnswerEmpty:
       return "answer part is empty";
-    case QuestionVerdict::kAnswerLength:
+    case data::QuestionVerdict::kAnswerLength:
       snprintf(reason, sizeof reason, "answer part has %d characters, needs 1 to %d",
-               parts.answerLength, kAnswerMax);
+               parts.answerLength, data::kAnswerMax);
       return reason;
-    case QuestionVerdict::kAccepted:
+    case data::QuestionVerdict::kAccepted:
       break;
   }
   return "";
@@ -47,7 +48,7 @@ std::string FoldedQuestion(const char* question, int length) {
   std::string folded;
   for (int at = 0; at < length; ++at) {
     if (!bnet::IsBlank(question[at]))
-      folded += char(FoldLower(question[at]));
+      folded += char(data::FoldLower(question[at]));
     else if (!folded.empty() && folded.back() != ' ')
       folded += ' ';
   }
@@ -58,7 +59,7 @@ std::string FoldedQuestion(const char* question, int length) {
 // The answer as the matching sees it: its letters and digits, case folded.
 std::string AnswerKey(const char* normalized) {
   std::string key;
-  for (const char* c = normalized; *c; ++c) key += char(FoldLower(*c));
+  for (const char* c = normalized; *c; ++c) key += char(data::FoldLower(*c));
   return key;
 }
 
@@ -185,24 +186,24 @@ bool WinsAgainst(const std::string& guess, const std::string& answer) {
 
 std::vector<bool> WinsAgainst(const std::vector<std::string>& guesses, const std::string& answer) {
   // The plug-in's own test, on the answer as the plug-in holds it.
-  char held[kAnswerBufferSize];
-  CopyText(held, sizeof held, answer.c_str());
+  char held[game::kAnswerBufferSize];
+  data::CopyText(held, sizeof held, answer.c_str());
   std::vector<bool> wins;
-  for (const std::string& guess : guesses) wins.push_back(Matches(guess.c_str(), held));
+  for (const std::string& guess : guesses) wins.push_back(game::Matches(guess.c_str(), held));
   return wins;
 }
 
 PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::string& where) {
   PieceFindings findings;
-  QuestionParts parts;
+  data::QuestionParts parts;
   // The loader's text ends at a NUL byte.
   const size_t visible = strnlen(piece, length);
   const std::string nul = visible == length
                               ? ""
                               : "NUL byte at character " + std::to_string(visible + 1) +
                                     ": the plug-in reads the line only up to it";
-  const QuestionVerdict verdict = JudgeQuestionPiece(piece, &parts);
-  if (verdict != QuestionVerdict::kAccepted) {
+  const data::QuestionVerdict verdict = data::JudgeQuestionPiece(piece, &parts);
+  if (verdict != data::QuestionVerdict::kAccepted) {
     findings.skipReason = SkipReason(verdict, piece, parts);
     if (!nul.empty()) findings.skipReason = nul + "; " + findings.skipReason;
     return findings;
@@ -218,8 +219,8 @@ PieceFindings QuestionJudge::Judge(const char* piece, size_t length, const std::
   if (!nul.empty()) warn(nul + ", so the answer is " + quotedAnswer);
   if (bnet::IsBlank(parts.question[parts.questionLength - 1])) warn("blank before the '*'");
   if (bnet::IsBlank(answer[0])) warn("blank after the '*'");
-  char normalized[kNormalizedSize];
-  const size_t letters = NormalizeAnswer(answer.c_str(), normalized);
+  char normalized[game::kNormalizedSize];
+  const size_t letters = game::NormalizeAnswer(answer.c_str(), normalized);
   if (letters == 0)
     warn("answer " + quotedAnswer + " has no letters or digits: any short guess wins");
   if (letters == 1)

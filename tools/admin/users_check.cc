@@ -44,9 +44,9 @@ bool ScanNumber(const std::string& line, size_t* at, Number* number) {
 }
 
 std::string LevelMeaning(uint32_t level) {
-  return level >= kModeratorLevel ? "a moderator"
-         : level == kPlayerLevel  ? "a player"
-                                  : "no rights";
+  return level >= data::kModeratorLevel ? "a moderator"
+         : level == data::kPlayerLevel  ? "a player"
+                                        : "no rights";
 }
 
 // A level or score: 32 bits, written back as a signed number.
@@ -101,7 +101,7 @@ void UsersChecker::JudgeLine() {
   const bool cut = pieces_.size() > 1;
   if (cut)
     Add("line " + std::to_string(number_),
-        "line longer than " + std::to_string(kUsersPieceSize - 1) + " characters: read as " +
+        "line longer than " + std::to_string(data::kUsersPieceSize - 1) + " characters: read as " +
             std::to_string(pieces_.size()) + " lines",
         true);
   for (size_t at = 0; at < pieces_.size(); ++at)
@@ -127,12 +127,12 @@ void UsersChecker::JudgePiece(const std::string& piece, const std::string& where
     if (nul != std::string::npos) Add(where, "no name before it: line skipped", true);
     return;
   }
-  if (name.size() > size_t(kNameMax))
+  if (name.size() > size_t(data::kNameMax))
     return Add(where,
                "name of " + std::to_string(name.size()) + " characters (at most " +
-                   std::to_string(kNameMax) + "): line skipped",
+                   std::to_string(data::kNameMax) + "): line skipped",
                true);
-  if (!IsStorableName(name.c_str()))
+  if (!data::IsStorableName(name.c_str()))
     return Add(where, "name " + Quoted(name) + " holds a control character: line skipped", true);
   if (name.find(kUtf8Mark) != std::string::npos)
     Add(where,

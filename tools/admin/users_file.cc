@@ -29,41 +29,41 @@ bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream* findi
   std::error_code error;
   file->modified = std::filesystem::last_write_time(path, error);
   file->size = std::filesystem::file_size(path, error);
-  auto reader = std::make_unique<PieceReader>();
+  auto reader = std::make_unique<data::PieceReader>();
   if (!OpenInput(reader.get(), path, err)) return false;
   if (findings) *findings << ByteOrderNote(*reader);
-  char piece[kUsersPieceSize];
-  PlayerLine line;
+  char piece[data::kUsersPieceSize];
+  data::PlayerLine line;
   UsersChecker checker([&](const UsersFinding& finding) {
     ++file->findings;
     file->rewriteChanges = file->rewriteChanges || finding.rewriteChanges;
     if (findings) *findings << finding.where << ": " << finding.text << "\n";
   });
   long length;
-  while ((length = NextPiece(reader.get(), piece, sizeof piece)) >= 0) {
+  while ((length = data::NextPiece(reader.get(), piece, sizeof piece)) >= 0) {
     checker.Piece(piece, size_t(length));
-    if (ScanPlayerLine(piece, &line)) file->players.push_back(line);
+    if (data::ScanPlayerLine(piece, &line)) file->players.push_back(line);
   }
   checker.Finish();
   return CloseInput(reader.get(), path, err);
 }
 
-void LoadPlayerList(const std::vector<PlayerLine>& players) {
-  DiscardPlayers();
-  for (const PlayerLine& line : players)
-    AddPlayer(line.name, line.level, line.score, line.lastAnswerTime);
-  RecomputeRanks();
+void LoadPlayerList(const std::vector<data::PlayerLine>& players) {
+  data::DiscardPlayers();
+  for (const data::PlayerLine& line : players)
+    data::AddPlayer(line.name, line.level, line.score, line.lastAnswerTime);
+  data::RecomputeRanks();
 }
 
 SaveResult SaveUsersFile(const UsersFile& file, int backups, std::ostream& err) {
   // The writer writes from the front: the first line goes in last.
-  DiscardPlayers();
+  data::DiscardPlayers();
   for (auto line = file.players.rbegin(); line != file.players.rend(); ++line)
-    AddPlayer(line->name, line->level, line->score, line->lastAnswerTime);
+    data::AddPlayer(line->name, line->level, line->score, line->lastAnswerTime);
   // The plug-in's writer creates the file afresh, never through a link.
   const std::string fresh = file.path + ".new";
   errno = 0;
-  if (!WritePlayersFile(fresh.c_str())) {
+  if (!data::WritePlayersFile(fresh.c_str())) {
     err << "quizlark-admin: cannot write " << Shown(fresh) << ": " << strerror(errno) << "\n";
     return SaveResult::kFailed;
   }

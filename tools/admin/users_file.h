@@ -17,7 +17,7 @@
 
 struct UsersFile {
   std::string path;
-  std::vector<PlayerLine> players;  // in file order
+  std::vector<data::PlayerLine> players;  // in file order
   size_t findings = 0;
   bool rewriteChanges = false;  // a rewrite writes some line otherwise or drops it
   std::filesystem::file_time_type modified;
@@ -32,7 +32,7 @@ bool ReadUsersFile(const std::string& path, UsersFile* file, std::ostream* findi
 
 // Fills the plug-in's player list from the lines as its loader does (each
 // line pushed at the front, so the last line comes first) and ranks them.
-void LoadPlayerList(const std::vector<PlayerLine>& players);
+void LoadPlayerList(const std::vector<data::PlayerLine>& players);
 
 enum class SaveResult { kSaved, kChanged, kFailed };
 

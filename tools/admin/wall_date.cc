@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Format(WallTime time, const char* format) {
+std::string Format(data::WallTime time, const char* format) {
   const CivilTime civil = CivilFromSeconds(UnixSeconds(time));
   char text[48];
   snprintf(text, sizeof text, format, static_cast<long long>(civil.year), civil.month, civil.day,
@@ -17,10 +17,10 @@ std::string Format(WallTime time, const char* format) {
 
 }  // namespace
 
-std::string UtcDateText(WallTime time) {
+std::string UtcDateText(data::WallTime time) {
   return time ? Format(time, "%04lld-%02d-%02d %02d:%02d:%02d UTC") : "never";
 }
 
-std::string IsoDateText(WallTime time) {
+std::string IsoDateText(data::WallTime time) {
   return time && IsCalendarTime(time) ? Format(time, "%04lld-%02d-%02dT%02d:%02d:%02dZ") : "";
 }

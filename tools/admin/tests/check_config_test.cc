@@ -241,17 +241,18 @@ TEST_F(CheckConfigTest, AgreesWithThePluginsLoader) {
   };
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    WriteFile(kConfigFile, file);
-    config = Config();
-    LoadConfig();
-    const Config plugin = config;
+    WriteFile(data::kConfigFile, file);
+    data::config = data::Config();
+    data::LoadConfig();
+    const data::Config plugin = data::config;
     std::ostringstream out;
-    auto reader = std::make_unique<PieceReader>();
-    ASSERT_TRUE(OpenPieces(reader.get(), kConfigFile));
+    auto reader = std::make_unique<data::PieceReader>();
+    ASSERT_TRUE(data::OpenPieces(reader.get(), data::kConfigFile));
     ConfigJudge judge(out);
-    for (PieceView piece; NextPieceView(reader.get(), 1024, &piece);) judge.Piece(piece);
-    ClosePieces(reader.get());
-    const Config& tool = judge.Finish().config;
+    for (data::PieceView piece; data::NextPieceView(reader.get(), 1024, &piece);)
+      judge.Piece(piece);
+    data::ClosePieces(reader.get());
+    const data::Config& tool = judge.Finish().config;
     EXPECT_STREQ(tool.configName, plugin.configName);
     EXPECT_EQ(tool.triggerChar, plugin.triggerChar);
   }

@@ -69,11 +69,11 @@ TEST(InputBoundTest, TakesAFileOfTheBoundAndNotOneByteMore) {
   for (const uintmax_t size : {kInputMax, kInputMax + 1}) {
     WriteFile("big", "");
     ASSERT_EQ(truncate("big", off_t(size)), 0);
-    PieceReader reader;
+    data::PieceReader reader;
     std::ostringstream err;
     const bool opened = OpenInput(&reader, "big", err);
     EXPECT_EQ(opened, size == kInputMax) << size;
-    if (opened) ClosePieces(&reader);
+    if (opened) data::ClosePieces(&reader);
     EXPECT_EQ(err.str(), opened ? ""
                                 : "quizlark-admin: cannot read big: it holds 67108865 bytes, and "
                                   "the tool reads data files of up to 64 MB\n");

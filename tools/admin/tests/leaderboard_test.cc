@@ -11,7 +11,7 @@
 namespace admintest {
 namespace {
 
-std::vector<PlayerLine> Lines(const std::string& content) {
+std::vector<data::PlayerLine> Lines(const std::string& content) {
   WriteFile("triviausers.txt", content);
   std::ostringstream err;
   UsersFile file;

@@ -211,7 +211,7 @@ TEST_F(PlayersTest, ReadsTheFileAsThePluginsLoaderDoes) {
   UsersFile file;
   ASSERT_TRUE(ReadUsersFile("triviausers.txt", &file, nullptr, err));
   std::vector<std::string> names;
-  for (const PlayerLine& line : file.players) names.push_back(line.name);
+  for (const data::PlayerLine& line : file.players) names.push_back(line.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Ann", "xxx", "Bob"}));
   EXPECT_EQ(file.players[1].score, 2u);
   EXPECT_EQ(file.players[2].level, 0u);
@@ -371,16 +371,16 @@ TEST_F(PlayersTest, RefusesToChangeTheFileWhileABotHoldsItsFolder) {
 // folder while it waited.
 class LockProbe : public std::streambuf {
  public:
-  FolderLockResult seen = FolderLockResult::kLocked;
+  data::FolderLockResult seen = data::FolderLockResult::kLocked;
   uint32_t holder = 0;
 
  protected:
   int_type underflow() override {
     if (answered_) return traits_type::eof();
-    FolderLock lock;
-    seen = LockFolder("", &lock);
+    data::FolderLock lock;
+    seen = data::LockFolder("", &lock);
     holder = lock.holderProcess;
-    ReleaseFolder(&lock);
+    data::ReleaseFolder(&lock);
     answered_ = true;
     setg(answer_, answer_, answer_ + 2);
     return traits_type::to_int_type(answer_[0]);
@@ -397,11 +397,11 @@ TEST_F(PlayersTest, HoldsTheFolderForTheChangeAndLetsItGoAfter) {
   std::ostringstream out, err;
   EXPECT_EQ(ManagePlayers({"triviausers.txt", "reset-scores"}, Options(), in, true, out, err),
             kExitOk);
-  EXPECT_EQ(probe.seen, FolderLockResult::kHeldElsewhere);
+  EXPECT_EQ(probe.seen, data::FolderLockResult::kHeldElsewhere);
   EXPECT_EQ(probe.holder, uint32_t(getpid()));
-  FolderLock lock;
-  EXPECT_EQ(LockFolder("", &lock), FolderLockResult::kLocked);
-  ReleaseFolder(&lock);
+  data::FolderLock lock;
+  EXPECT_EQ(data::LockFolder("", &lock), data::FolderLockResult::kLocked);
+  data::ReleaseFolder(&lock);
 }
 
 }  // namespace
