@@ -18,10 +18,12 @@
 #include "3_host/clocks.h"
 #include "3_host/host_record.h"
 #include "3_host/output.h"
+#include "3_host/quiz_timer.h"
 #include "4_game/dispatch.h"
 #include "4_game/game_state.h"
 #include "4_game/game_timer.h"
 #include "4_game/leaders.h"
+#include "4_game/quiz_engine.h"
 #include "bnet/chat_packets.h"
 
 namespace fuzz {
@@ -96,7 +98,7 @@ PrivateDirectory::~PrivateDirectory() {
 void StartFresh() {
   PlatformReset();
   CopyCheckingRecord();
-  host::BindQuizTimer(nullptr);
+  host::BindQuizTimer(nullptr, game::QuizTick);
   game::state = game::GameState();
   data::CreateQuestionBank();
   data::CreatePlayerDatabase();

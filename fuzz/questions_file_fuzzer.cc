@@ -6,6 +6,7 @@
 #include "2_data/question_bank.h"
 #include "4_game/dispatch.h"
 #include "4_game/trivia_command.h"
+#include "bnet/protocol.h"
 #include "fuzz_host.h"
 
 namespace {
