@@ -8,16 +8,13 @@
 
 #include <chrono>
 
+#include "steady_clock.h"
+
 namespace headless {
 
 namespace {
 
 constexpr size_t kReadChunk = 16384;
-
-int64_t SteadyMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "plugin_bridge.h"
 #include "resolver.h"
 #include "rfc3339.h"
+#include "steady_clock.h"
 #include "terminal_input.h"
 
 namespace headless {
@@ -32,11 +33,6 @@ constexpr int kLongestRetrySeconds = 60;
 constexpr int64_t kSteadySessionMs = 60000;  // a session this long resets the pauses
 constexpr int64_t kQuotaMarginMs = 1000;     // lines may reach the server later than sent
 constexpr int64_t kLongestWaitMs = 1000;
-
-int64_t SteadyMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::string Seconds(int64_t ms) { return std::to_string(ms / 1000) + " s"; }
 

@@ -16,11 +16,13 @@
 #include <random>
 #include <vector>
 
+#include "bnet/account_names.h"
 #include "bnet/chat_packets.h"
 #include "bnet/flood_rules.h"
 #include "bnet/server_notices.h"
 #include "bnet/wire.h"
 #include "bnet/xsha1.h"
+#include "steady_clock.h"
 
 namespace headless {
 
@@ -49,17 +51,6 @@ constexpr size_t kFloodNameBytes = 32000;
 constexpr size_t kFloodTextBytes = 32000;
 constexpr int kDeafPings = 8000;  // their answers fill what the sockets hold, and more
 constexpr int kDeafReceiveBuffer = 4096;
-
-int64_t SteadyMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
 
 // Log lines show control bytes as \xNN, so that one event stays one line.
 std::string Escaped(const std::string& text) {
@@ -300,9 +291,10 @@ void Server::OnControl(const std::string& line) {
   const std::string name = space == std::string::npos ? "" : line.substr(space + 1);
   if (command == "kick") {
     for (auto& client : clients_)
-      if (!client->closing && Lower(client->name) == Lower(name)) Close(*client, "kicked");
+      if (!client->closing && bnet::AccountKey(client->name) == bnet::AccountKey(name))
+        Close(*client, "kicked");
   } else if (command == "lock") {
-    const auto found = accounts_.find(Lower(name));
+    const auto found = accounts_.find(bnet::AccountKey(name));
     if (found != accounts_.end()) found->second.locked = true;
     log_((found != accounts_.end() ? "locked " : "no account ") + Escaped(name));
   } else {
@@ -355,11 +347,11 @@ void Server::OnCreateAccount(Client& client, const bnet::Packet& packet) {
   uint32_t status = kCreated;
   if (!valid) {
     status = kNameNotValid;
-  } else if (accounts_.count(Lower(account.name))) {
+  } else if (accounts_.count(bnet::AccountKey(account.name))) {
     status = kAccountExists;
   } else {
     log_("created " + account.name);
-    accounts_[Lower(account.name)] = std::move(account);
+    accounts_[bnet::AccountKey(account.name)] = std::move(account);
   }
   Answer(client, bnet::kCreateAccount2, bnet::PacketWriter().Word(status).Text("").body());
 }
@@ -372,7 +364,7 @@ void Server::OnLogon(Client& client, const bnet::Packet& packet) {
   if (!client.sawAuthInfo || !reader.Word(&clientToken) || !reader.Word(&serverToken) ||
       !reader.Hash(&proof) || !reader.Text(&name))
     return Close(client, "bad 0x3A");
-  const auto found = accounts_.find(Lower(name));
+  const auto found = accounts_.find(bnet::AccountKey(name));
   uint32_t status = kLogonOk;
   if (found == accounts_.end()) {
     status = kNoAccount;
@@ -405,7 +397,7 @@ void Server::OnJoinChannel(Client& client, const bnet::Packet& packet) {
   log_("join " + client.name + " " + Escaped(channel));
   SendEvent(client, bnet::kChannel, client.name, channel);
   for (const auto& other : clients_)
-    if (!other->closing && Lower(other->channel) == Lower(channel))
+    if (!other->closing && bnet::AccountKey(other->channel) == bnet::AccountKey(channel))
       SendEvent(client, bnet::kShowUser, other->name, "");
   ToChannel(client, false, bnet::kJoin, "");
   SendEvent(client, bnet::kInfo, "", kMotdInfo);
@@ -538,7 +530,7 @@ void Server::ToChannel(const Client& from, bool includingSender, uint32_t type,
                        const std::string& text) {
   for (auto& other : clients_)
     if ((includingSender || other.get() != &from) && !other->closing && !other->channel.empty() &&
-        Lower(other->channel) == Lower(from.channel))
+        bnet::AccountKey(other->channel) == bnet::AccountKey(from.channel))
       SendEvent(*other, type, from.name, text);
 }
 
@@ -557,7 +549,8 @@ void Server::Close(Client& client, const std::string& why) {
 
 Client* Server::FindClient(const std::string& name) {
   for (auto& client : clients_)
-    if (!client->closing && client->account && Lower(client->name) == Lower(name))
+    if (!client->closing && client->account &&
+        bnet::AccountKey(client->name) == bnet::AccountKey(name))
       return client.get();
   return nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include "bnet/chat_packets.h"
 #include "bnet/wire.h"
+#include "steady_clock.h"
 
 namespace {
 
@@ -14,17 +15,12 @@ constexpr int kTimeoutMs = 10000;
 
 // A blocking wait on a connection that never blocks.
 bool WaitOn(const headless::Connection& connection, int64_t deadlineMs) {
-  using namespace std::chrono;
-  const int64_t left =
-      deadlineMs - duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  const int64_t left = deadlineMs - headless::SteadyMs();
   pollfd watched = {connection.fd(), connection.events(), 0};
   return left > 0 && poll(&watched, 1, int(left)) > 0;
 }
 
-int64_t DeadlineMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + kTimeoutMs;
-}
+int64_t DeadlineMs() { return headless::SteadyMs() + kTimeoutMs; }
 
 }  // namespace
 
