@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "2_data/player_database.h"
+#include "2_data/question_bank.h"
+#include "bnet/account_names.h"
 #include "game_lines.h"
 #include "leaderboard.h"
 #include "rfc3339.h"
@@ -18,13 +20,13 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &file) == 0;
 }
 
-UsersFileStamp StampOfUsersFile() {
-  struct stat users;
-  if (stat(data::kUsersFile, &users) != 0) return UsersFileStamp();
-  return {users.st_ino, users.st_mtim};
+FileStamp StampOf(const char* path) {
+  struct stat file;
+  if (stat(path, &file) != 0) return FileStamp();
+  return {file.st_ino, file.st_mtim};
 }
 
-bool SameStamp(const UsersFileStamp& a, const UsersFileStamp& b) {
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
   return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
          a.modified.tv_nsec == b.modified.tv_nsec;
 }
@@ -34,6 +36,24 @@ HistoryEvent Event(EventKind kind, data::WallTime time) {
   event.kind = kind;
   event.time = time;
   return event;
+}
+
+// The plug-in skips within the call that hands it the ".skip", so the
+// sender of that line skipped. A moderator's ".skip" skips on its own; when
+// it is also the vote's deciding voice the plug-in counts the skip as the
+// vote's (the pause between vote skips begins), yet the history names the
+// moderator, whose command alone would have skipped. Anyone else skips only
+// by completing a vote.
+void NameSkipper(const std::string& sender, HistoryEvent* skipped) {
+  std::vector<FileScore> players;
+  ReadFileScores(data::kUsersFile, &players);  // a level is set in the file alone
+  for (const FileScore& player : players)
+    if (player.level >= data::kModeratorLevel && bnet::SameAccount(player.name, sender)) {
+      skipped->by = "moderator";
+      skipped->player = player.name;
+      return;
+    }
+  skipped->by = "vote";
 }
 
 // The lines the operator tool wrote on `text`, one at a time.
@@ -61,9 +81,10 @@ HistoryTargets ChosenTargets(const std::string& history, bool noHistory,
 }
 
 void HistoryRecorder::Start(data::WallTime now) {
-  usersSeen_ = StampOfUsersFile();
+  usersSeen_ = StampOf(data::kUsersFile);
   boardDue_ = true;
   if (!targets_.history.empty()) {
+    FollowQuestionFile();
     begins_ = !Exists(targets_.history);
     HistoryReading reading;
     std::string error;
@@ -86,6 +107,8 @@ void HistoryRecorder::Start(data::WallTime now) {
   PublishDueBoard(now, false);
 }
 
+void HistoryRecorder::OnChannelLine(const std::string& sender) { sender_ = sender; }
+
 void HistoryRecorder::OnPluginLine(const std::string& line, data::WallTime now) {
   if (targets_.history.empty()) return;
   const GameLineParts parts = ReadGameLine(line);
@@ -104,6 +127,7 @@ void HistoryRecorder::OnPluginLine(const std::string& line, data::WallTime now) 
   }
   const int64_t hints = int64_t(question_.size()) - 1;
   question_[0].answer = parts.text;  // the ask does not show it; its end does
+  question_[0].line = LineOf(question_[0].question, question_[0].answer);
   HistoryEvent end = Event(parts.kind == GameLine::kAnswered  ? EventKind::kAnswered
                            : parts.kind == GameLine::kTimeout ? EventKind::kTimeout
                                                               : EventKind::kSkipped,
@@ -114,13 +138,14 @@ void HistoryRecorder::OnPluginLine(const std::string& line, data::WallTime now) 
     end.points = parts.points;
     end.ms = int64_t((now - question_[0].time) / (data::kUnitsPerSecond / 1000));
   }
+  if (parts.kind == GameLine::kSkipped) NameSkipper(sender_, &end);
   question_.push_back(end);
   Append(question_, parts.kind == GameLine::kAnswered);
   question_.clear();
 }
 
 void HistoryRecorder::AfterPluginCalls(data::WallTime now) {
-  const UsersFileStamp users = StampOfUsersFile();
+  const FileStamp users = StampOf(data::kUsersFile);
   if (!SameStamp(users, usersSeen_)) {
     usersSeen_ = users;
     if (!targets_.history.empty()) RecordScores(now);
@@ -138,6 +163,23 @@ void HistoryRecorder::RecordScores(data::WallTime now) {
   // Unwritten changes stay out of the state: the next save writes them.
   if (!events.empty() && Append(events, true))
     for (const HistoryEvent& event : events) ApplyScoreEvent(event, &state_);
+}
+
+// The question file's lines as the file is now, read again once it has
+// changed: the plug-in asks what it read at start-up, so a question edited
+// since is found no more and keeps line 0, and one moved has its new line.
+void HistoryRecorder::FollowQuestionFile() {
+  const FileStamp questions = StampOf(data::kQuestionFile);
+  if (SameStamp(questions, questionsSeen_)) return;
+  questionsSeen_ = questions;
+  std::ostringstream unread;  // a file that cannot be read gives no line
+  ReadQuestionLineNumbers(data::kQuestionFile, &questionLines_, unread);
+}
+
+int64_t HistoryRecorder::LineOf(const std::string& question, const std::string& answer) {
+  FollowQuestionFile();
+  const auto found = questionLines_.find(QuestionKey(question, answer));
+  return found == questionLines_.end() ? 0 : found->second;
 }
 
 bool HistoryRecorder::Append(const std::vector<HistoryEvent>& events, bool sync) {

@@ -1,10 +1,12 @@
 // The score history as a host sees the game go: the question events from
-// the plug-in's own chat lines, and after each save of the users file the
-// score events `quizlark-admin history record` would append, by the same
-// rule. Then the leader board's page and JSON, through the operator tool's
-// own code, at most once every so many seconds. A history that cannot be
-// written never stops the game: the host says so once. Every time is the
-// host's clock, real or virtual, as the plug-in reads it.
+// the plug-in's own chat lines (who skipped, from the channel line it was
+// answering; each question's line, from the question file), and after
+// each save of the users file the score events `quizlark-admin history
+// record` would append, by the same rule. Then the leader board's page and
+// JSON, through the operator tool's own code, at most once every so many
+// seconds. A history that cannot be written never stops the game: the host
+// says so once. Every time is the host's clock, real or virtual, as the
+// plug-in reads it.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +18,7 @@
 
 #include "2_data/wall_time.h"
 #include "history_file.h"
+#include "question_lines.h"
 #include "score_state.h"
 
 namespace headless {
@@ -37,10 +40,11 @@ struct HistoryNotices {
   std::function<void(const std::string&)> info, warning;
 };
 
-// The users file as one save leaves it. The plug-in writes a fresh file and
-// swaps it in, so each save gives it a new identity, even two saves within
-// one tick of the file system's clock.
-struct UsersFileStamp {
+// A file as one write leaves it. A save that swaps in a fresh file (the
+// plug-in's, the operator tool's) gives it a new identity, even two saves
+// within one tick of the file system's clock; an editor writing in place
+// gives it a new time.
+struct FileStamp {
   ino_t inode = 0;
   timespec modified = {};
 };
@@ -54,6 +58,8 @@ class HistoryRecorder {
   // Once the plug-in has loaded its files: the history brought level with
   // the users file, and the board written.
   void Start(data::WallTime now);
+  // Before the host hands the plug-in a line of the channel (talk or emote).
+  void OnChannelLine(const std::string& sender);
   void OnPluginLine(const std::string& line, data::WallTime now);
   // After each call into the plug-in: a save that has landed is recorded,
   // and a board held back by the pause is written once the pause is over.
@@ -63,6 +69,8 @@ class HistoryRecorder {
 
  private:
   bool Append(const std::vector<HistoryEvent>& events, bool sync);
+  void FollowQuestionFile();
+  int64_t LineOf(const std::string& question, const std::string& answer);  // 0: not in the file
   void RecordScores(data::WallTime now);
   void PublishDueBoard(data::WallTime now, bool evenInPause);
 
@@ -70,11 +78,14 @@ class HistoryRecorder {
   const HistoryNotices notices_;
   HistoryWriter writer_;
   ScoreState state_;
-  UsersFileStamp usersSeen_;  // the save the history was last brought level with
-  bool begins_ = false;       // the history does not exist yet
-  bool unwritten_ = false;    // the operator was told the history is not kept
+  FileStamp usersSeen_;     // the save the history was last brought level with
+  bool begins_ = false;     // the history does not exist yet
+  bool unwritten_ = false;  // the operator was told the history is not kept
   bool boardFailed_ = false;
   std::vector<HistoryEvent> question_;  // asked, then its hints, until it ends
+  std::string sender_;                  // of the channel line the plug-in was handed last
+  FileStamp questionsSeen_;             // the question file as last read
+  QuestionLineNumbers questionLines_;
   bool boardDue_ = false;
   data::WallTime lastBoard_ = 0;
 };

@@ -357,6 +357,10 @@ void Host::OnChatEvent(const bnet::Packet& packet, const bnet::ChatEventFields& 
   const EchoTracker::Echo echo = event.type == bnet::kEmote && event.user == ownName_
                                      ? echoes_.OnEcho(event.text, &whole)
                                      : EchoTracker::Echo::kNotFollowed;
+  // The plug-in answers a line within the call that hands it over: a skip
+  // it says then is this line's doing.
+  if ((event.type == bnet::kTalk || event.type == bnet::kEmote) && echo != EchoTracker::Echo::kPart)
+    history_.OnChannelLine(event.user);
   if (echo == EchoTracker::Echo::kWhole)
     PassPacket({packet.id, bnet::ChatEventWithText(packet.body, event, whole)});
   else if (echo == EchoTracker::Echo::kNotFollowed)

@@ -31,7 +31,7 @@ enum class EventKind {
   kHint,      // number, hint
   kAnswered,  // player, ms, hints, points
   kTimeout,   // hints
-  kSkipped,   // by ("vote" or "moderator"), player (who skipped, if known)
+  kSkipped,   // by ("vote" or "moderator"), player (the moderator)
   kUnknown,   // a kind of a later format: kept in the file, skipped by readers
 };
 

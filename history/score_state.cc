@@ -49,7 +49,7 @@ bool ReadFileScores(const std::string& usersFile, std::vector<FileScore>* scores
   while (data::NextPiece(reader.get(), piece, sizeof piece) >= 0) {
     if (!data::ScanPlayerLine(piece, &line)) continue;
     if (seen.emplace(bnet::AccountKey(line.name), scores->size()).second)
-      scores->push_back({line.name, line.score, line.lastAnswerTime});
+      scores->push_back({line.name, line.score, line.lastAnswerTime, line.level});
   }
   const bool failed = ferror(reader->file) != 0;
   data::ClosePieces(reader.get());

@@ -29,6 +29,7 @@ struct FileScore {
   std::string name;
   uint32_t score;
   data::WallTime lastAnswerTime;
+  uint32_t level = 0;  // a moderator from data::kModeratorLevel
 };
 
 // The users file's players, one per name; false when it cannot be read.

@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
   Server server({options.account, options.quota, options.trace}, transcript, scheduler);
   server.WatchPlugin(
       {[&history](const std::string& line) { history.OnPluginLine(line, host::NowWallTime()); },
+       [&history](const std::string& sender) { history.OnChannelLine(sender); },
        [&history] { history.AfterPluginCalls(host::NowWallTime()); }});
   server.Settle();  // the plug-in's start-up lines
   server.Connect();

@@ -74,6 +74,8 @@ std::string Server::Speak(const std::string& user, const std::string& text) {
   transcript_.Show(emote ? Shown::kEmote : Shown::kTalk,
                    emote ? "* " + name + " " + said : "<" + name + "> " + said);
   if (watcher_) watcher_(name, said);
+  // Handed over at once: a user speaks between the calls into the plug-in.
+  if (pluginWatcher_.heard) pluginWatcher_.heard(name);
   SendChatEvent(emote ? bnet::kEmote : bnet::kTalk, name, said);
   Settle();
   return "";

@@ -37,10 +37,12 @@ struct ServerSettings {
 using ChannelWatcher = std::function<void(const std::string& user, const std::string& text)>;
 
 // What a host does beside the channel: `line` sees every line the plug-in
-// sends, as sent; `settled` runs once the calls into the plug-in have
+// sends, as sent; `heard` the sender of each user's line just before the
+// plug-in is handed it; `settled` runs once the calls into the plug-in have
 // returned and what they wrote is handled.
 struct PluginWatcher {
   std::function<void(const std::string& line)> line;
+  std::function<void(const std::string& sender)> heard;
   std::function<void()> settled;
 };
 

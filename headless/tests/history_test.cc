@@ -98,6 +98,54 @@ TEST_F(HistoryTest, AfterACorrectAnswerTheHistoryHoldsItsEventsAndTheBoardIsCurr
   EXPECT_EQ(host_->WaitExit(10000), 0);
 }
 
+// Alice's vote skips the first question, Mod's command the second: the
+// vote skip just before keeps Mod's voice from being a vote of its own.
+// The question file, as Notepad saves it, holds the question on line 3;
+// edited in between, it holds it no more (the plug-in asks what it loaded).
+TEST_F(HistoryTest, SkipsNameTheModeratorAndAskedQuestionsTheirLine) {
+  std::ofstream(dir_ + "/triviaquestions.txt", std::ios::binary) << "\xEF\xBB\xBF# Capitals\r\n\r\n"
+                                                                 << kQuestion << "*Paris\r\n";
+  std::ofstream(dir_ + "/triviausers.txt", std::ios::binary) << "Mod 2 0 0\r\nAlice 1 0 0\r\n";
+  ASSERT_TRUE(StartServer());
+  ChatClient* alice = Join("Alice");
+  ChatClient* mod = Join("mod");
+  ASSERT_NE(alice, nullptr);
+  ASSERT_NE(mod, nullptr);
+  StartHost({"--create"}, {std::string("QUIZLARK_PASSWORD=") + kBotPassword});
+  ASSERT_TRUE(
+      WaitFor("the bot to join", [&] { return ServerLogged(std::string("join ") + kBot) == 1; }));
+  Type("/trivia on");
+  auto emotes = [&] { return alice->TextsFrom(bnet::kEmote, kBot).size(); };
+  ASSERT_TRUE(WaitFor("the first question", [&] { return emotes() >= 1; }));
+  alice->Say(".skip");
+  ASSERT_TRUE(WaitFor("the vote's skip", [&] { return emotes() >= 2; }));
+  std::ofstream(dir_ + "/triviaquestions.txt", std::ios::binary)
+      << "# Capitals\r\n\r\nWhat is the capital city of France?*Paris\r\n";
+  ASSERT_TRUE(WaitFor("the second question", [&] { return emotes() >= 3; }));
+  mod->Say(".skip");
+  ASSERT_TRUE(WaitFor("the moderator's skip", [&] { return emotes() >= 4; }));
+  EXPECT_THAT(alice->TextsFrom(bnet::kEmote, kBot)[3], HasSubstr("Question skipped!"));
+
+  const std::string history = dir_ + "/quizlark-history.jsonl";
+  ASSERT_TRUE(WaitFor("the second skip in the history",
+                      [&] { return ReadFile(history).find("moderator") != std::string::npos; }));
+  const std::string events = ReadFile(history);
+  const std::string asked =
+      std::string("\"kind\":\"asked\",\"question\":\"") + kQuestion + "\",\"answer\":\"Paris\",";
+  const size_t first = events.find(asked + "\"line\":3}\n");
+  ASSERT_NE(first, std::string::npos) << events;
+  EXPECT_NE(events.find(asked + "\"line\":0}\n", first), std::string::npos) << events;
+  const size_t vote = events.find("\"kind\":\"skipped\",\"by\":\"vote\"}\n");
+  // Named as the users file spells the account.
+  const size_t moderator =
+      events.find("\"kind\":\"skipped\",\"by\":\"moderator\",\"player\":\"Mod\"}\n");
+  ASSERT_NE(vote, std::string::npos) << events;
+  ASSERT_NE(moderator, std::string::npos) << events;
+  EXPECT_LT(vote, moderator);
+  host_->Signal(SIGTERM);
+  EXPECT_EQ(host_->WaitExit(10000), 0);
+}
+
 TEST_F(HistoryTest, AnUnwritableHistoryIsToldOnceAndTheGameGoesOn) {
   PlayOneAnswer({"--history", dir_ + "/missing/quizlark-history.jsonl"});
   ASSERT_TRUE(WaitFor("the save", [&] {

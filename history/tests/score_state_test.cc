@@ -139,7 +139,9 @@ TEST_F(FileScoresTest, OnePlayerPerNameTheFirstLineOfIt) {
   EXPECT_EQ(scores[0].name, "Ann");
   EXPECT_EQ(scores[0].score, 10u);
   EXPECT_EQ(scores[0].lastAnswerTime, 5u);
+  EXPECT_EQ(scores[0].level, 1u);
   EXPECT_EQ(scores[1].score, 4294967295u);
+  EXPECT_EQ(scores[1].level, 2u);
   EXPECT_FALSE(ReadFileScores("missing.txt", &scores));
 }
 

@@ -10,7 +10,7 @@
 #include "history_command.h"
 #include "history_file.h"
 #include "leaderboard.h"
-#include "line_reader.h"
+#include "question_lines.h"
 #include "visible_text.h"
 
 namespace {
@@ -58,7 +58,7 @@ int ReportQuestions(const std::string& history, const std::string& questions,
       [&](const HistoryEvent& event) {
         switch (event.kind) {
           case EventKind::kAsked:
-            current = &tallies[event.question + '*' + event.answer];
+            current = &tallies[QuestionKey(event.question, event.answer)];
             current->question = event.question;
             current->answer = event.answer;
             current->line = event.line;
@@ -88,17 +88,14 @@ int ReportQuestions(const std::string& history, const std::string& questions,
 
   std::vector<std::pair<long, std::string>> neverAsked;  // line, question
   if (!questions.empty()) {
-    LineReader lines;
-    if (!lines.Open(questions, err)) return kExitFile;
-    std::string line;
-    LineStatus status;
-    while ((status = lines.Next(&line)) != LineStatus::kEnd) {
-      const size_t star = line.find('*');
-      if (status != LineStatus::kLine || star == std::string::npos || star == 0) continue;
-      const std::string key = line;
-      if (!tallies.count(key)) neverAsked.push_back({lines.number(), line.substr(0, star)});
-    }
-    if (!lines.Close(err)) return kExitFile;
+    const bool listed = ReadQuestionLines(
+        questions,
+        [&](const QuestionLine& line) {
+          if (!tallies.count(QuestionKey(line.question, line.answer)))
+            neverAsked.push_back({line.number, line.question});
+        },
+        err);
+    if (!listed) return kExitFile;
   }
 
   // In the order of their keys, question first.
