@@ -14,6 +14,8 @@ namespace {
 // words are seldom a whole line, and never more than three letters beyond
 // the answer.
 constexpr size_t kChatterMostLetters = 6;
+static_assert(kChatterMostLetters <= kCommonWordMostLetters,
+              "the word list holds every word chatter may be");
 
 // How many winning lines a finding names; the rest are counted.
 constexpr size_t kNamedMost = 6;
