@@ -110,8 +110,8 @@ int32_t Packet(uint32_t id, const std::string& body, uint32_t flag) {
   return PacketRaw(flag, id, body.data(), uint32_t(body.size()));
 }
 
-int32_t State(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  return IntoPlugin([&] { return loader::State(a, b, c, d); });
+int32_t State(uint32_t state, uint32_t detail, uint32_t reserved1, uint32_t reserved2) {
+  return IntoPlugin([&] { return loader::State(state, detail, reserved1, reserved2); });
 }
 
 int32_t Command(const std::string& text) {

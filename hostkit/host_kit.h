@@ -42,18 +42,13 @@ struct Recording {
 // The path of the plug-in built next to the kit.
 std::string DefaultPluginPath();
 
-// Loads the library and calls SetInterfaceInformation with a record of
-// `recordSize` bytes, on the virtual clock or the real one (chosen before
-// start-up, which stamps the time); the virtual clock starts at
-// `virtualStart` (100-ns units since 1601; 0: its default). False (with a
-// message on stderr) when that fails.
+// loader::Load with the kit's recorders as the host, the recording started
+// afresh; the rest as the loader has them.
 bool Load(const std::string& path = DefaultPluginPath(),
           uint32_t recordSize = host::kLevel3RecordSize, bool realClock = false,
           uint64_t virtualStart = 0);
 void Unload();
 bool Loaded();
-
-// The record as the plug-in left it (33 slots, whatever the size).
 host::HostWord* Record();
 int32_t StartUpResult();
 
@@ -64,7 +59,7 @@ void ClearRecording();
 // delivered after each call returns.
 int32_t Packet(uint32_t id, const std::string& body, uint32_t flag = 0);
 int32_t PacketRaw(uint32_t flag, uint32_t id, const void* data, uint32_t length);
-int32_t State(uint32_t a, uint32_t b, uint32_t c = 0, uint32_t d = 0);
+int32_t State(uint32_t state, uint32_t detail, uint32_t reserved1 = 0, uint32_t reserved2 = 0);
 int32_t Command(const std::string& text);
 
 // Chat events from the server.

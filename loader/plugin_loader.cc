@@ -132,8 +132,8 @@ int32_t Packet(uint32_t flag, uint32_t id, const void* data, uint32_t length) {
                                                              ContextAt(host::kPacketContextOffset));
 }
 
-int32_t State(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  return HookAt<host::StateHookFn>(host::kStateHookOffset)(a, b, c, d,
+int32_t State(uint32_t state, uint32_t detail, uint32_t reserved1, uint32_t reserved2) {
+  return HookAt<host::StateHookFn>(host::kStateHookOffset)(state, detail, reserved1, reserved2,
                                                            ContextAt(host::kStateContextOffset));
 }
 

@@ -41,7 +41,7 @@ int32_t StartUpResult();
 
 // The hooks, as the host calls them.
 int32_t Packet(uint32_t flag, uint32_t id, const void* data, uint32_t length);
-int32_t State(uint32_t a, uint32_t b, uint32_t c = 0, uint32_t d = 0);
+int32_t State(uint32_t state, uint32_t detail, uint32_t reserved1 = 0, uint32_t reserved2 = 0);
 int32_t Command(const std::string& text);
 
 // A console line's text without the plug-in's prefix and the CR LF.
